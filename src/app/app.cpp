@@ -1,0 +1,358 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/files.h"
+#include "app/interface_texts.h"
+#include "app/settings_file.h"
+#include "app/strings.h"
+#include "app/utf8.h"
+#include "detect/visualiser_file.h"
+
+namespace cb {
+
+namespace {
+constexpr int kPollIntervalMs = 200;
+constexpr int kKaraokeClockMs = 50;
+constexpr int kKaraokeIndexMaxAgeDays = 60;
+constexpr std::size_t kLanguageFileCap = 1024 * 1024;
+constexpr std::size_t kKaraokeIndexCap = 64 * 1024 * 1024;
+}  // namespace
+
+App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
+    : m_view(platform.view),
+      m_timers(platform.timers),
+      m_clock(platform.clock),
+      m_hotKeys(platform.hotKeys),
+      m_registry(platform.registry),
+      m_instance(platform.instance),
+      m_shell(platform.shell),
+      m_folders(std::move(folders)),
+      m_arguments(std::move(arguments)),
+      m_notices(m_view, m_timers, m_options) {
+    m_notices.setStopCheck([this] {
+        if (m_serviceStatus.desist()) mnuexit_Click();
+    });
+}
+
+App::LoadOutcome App::load() {
+    connectITunes();
+
+    // 1. Lookups made before the language file is read give empty texts.
+    m_language.resize(300);
+    // 2. A second copy only wakes the first and ends, touching no file.
+    if (m_instance.anotherCopyRunning()) {
+        m_ended = true;
+        return LoadOutcome::SecondCopy;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(m_folders.program, ec);
+    // 3.
+    createAutomationObject();
+    // 4.-7.
+    SetDefaults(m_options, m_folders.program);
+    m_languages = collectLanguages(m_folders.program);
+    for (const std::string& folder : m_folders.languageFallback)
+        for (const std::string& name : collectLanguages(folder))
+            if (std::find(m_languages.begin(), m_languages.end(), name) == m_languages.end())
+                m_languages.push_back(name);
+    LoadOptions(m_options, m_folders.program);
+    applyLoadedAppearance();
+    if (!SetLang(m_options.Language)) {
+        m_ended = true;
+        m_view.endProgram();
+        return LoadOutcome::Ended;
+    }
+    // 8.
+    m_view.setPopupLinkCaption(LangText(243) + " \u00BB\u00BB");
+    // 9. Started by the player's plug-in while the user does not want that.
+    if (fromWinamp() && !m_options.StartWithWinamp) {
+        unload();
+        return LoadOutcome::Ended;
+    }
+    // 10. The margins are the view's layout business.
+    // 11.
+    m_resetFlag = false;
+    m_timers.stop(TimerId::Timer1);
+    m_timers.stop(TimerId::Timer3);
+    // 12.
+    findVisualiser();
+    // 13.
+    if (fileExists(m_folders.program + "/vexo.exe") || fileExists(m_folders.program + "/vexo"))
+        m_view.addToolbarButton("vexo", "vexo", "VEXO - Lyrics Organizer");
+    // 14.
+    m_view.setLyricsDropEnabled(true);
+    // 15. The first start creates the settings file here.
+    m_view.setWrapToolbar(m_options.WrapToolbar);
+    m_view.placeKaraokeLine(m_options.KarLeft, m_options.KarTop, m_options.KarWidth,
+                            m_options.KarHeight, LangText(237));
+    m_view.layoutWindow();
+    SaveOptions();
+    Say("");
+    m_view.hidePopup();
+    // 16.
+    if (m_options.Compact) {
+        m_view.setCompact(true);
+        m_view.setMenuChecked("compact", true);
+    }
+    m_view.setKeywordList(split(m_options.KeyWord, ";"));
+    // 17.
+    m_view.setMessageHooks(true);
+    // 18. Ctrl+Shift+E.
+    HotKeyActivate(kModControl | kModShift, 'E');
+    // 19.
+    MakeTray(m_options.MinimizeToTray);
+    m_view.setAlwaysOnTop(m_options.AlwaysOnTop);
+    m_view.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    ShowConnectionState();
+    m_view.layoutWindow();
+    // 20.
+    m_view.restoreToolbarLayout();
+    m_view.saveToolbarLayout();
+    // 21.
+    m_view.setDisplayCharset(m_options.FontCharset);
+    m_view.setMenuVisible("postit", m_options.SaveCurrent == 2);
+    // 22.
+    m_view.focusSongTitleIfVisible();
+    // 23.-24.
+    PopUp(LangText(171), "", "d");
+    CheckServiceStatus();
+    KillSplash();
+    // 25.
+    LoadFilters();
+    // 26.
+    if (m_options.KarLineOn) m_view.showKaraokeLine(true);
+    // 27.
+    resetSongState();
+    // 28.
+    m_timers.start(TimerId::Timer1, kPollIntervalMs);
+    // 29.
+    Say(LangText(174));
+    m_startTime = m_clock.secondsOfDay();
+    showStartMessage();
+    // 30.
+    m_startTime = m_clock.secondsOfDay();
+    m_timers.start(TimerId::Timer3, kKaraokeClockMs);
+    // 31. The digest tables are compile-time constants.
+    // 32.
+    loadKaraokeIndexFile();
+    // 33.
+    m_view.applyDisplayFonts();
+    // 34. Tray mode starts hidden, unless there is no tray to come back from.
+    if (!(m_options.MinimizeToTray && m_view.trayAvailable())) m_view.showWindow();
+    // 35.
+    m_view.setMenuVisible("mnuSaveTag", fileExists(m_folders.program + "/tarnwicktagger.exe") ||
+                                            fileExists(m_folders.program + "/tarnwicktagger"));
+    return m_ended ? LoadOutcome::Ended : LoadOutcome::Running;
+}
+
+void App::applyLoadedAppearance() {
+    m_view.applyAppearance(Appearance{m_options.FontName, m_options.FontSize,
+                                      m_options.FontColor, m_options.Background});
+    if (m_options.Top || m_options.Left || m_options.Height || m_options.Width) {
+        WindowRect rect = m_view.windowRect();
+        rect.top = m_options.Top.value_or(rect.top);
+        rect.left = m_options.Left.value_or(rect.left);
+        rect.height = m_options.Height.value_or(rect.height);
+        rect.width = m_options.Width.value_or(rect.width);
+        m_view.setWindowRect(rect);
+    }
+    if (m_options.KBarAlign) m_view.setKaraokeLineAlignment(*m_options.KBarAlign);
+}
+
+void App::findVisualiser() {
+    std::string folder = m_registry.readKey("HKEY_CURRENT_USER\\Software\\Winamp\\");
+    if (!folder.empty()) {
+        folder = replaceAll(folder, "\\", "/");
+        if (folder.back() == '/') folder.pop_back();
+        m_visualiserFile = folder + "/Plugins/milk_msg.ini";
+        ensureVisualiserMessageFile(m_visualiserFile);
+        return;
+    }
+    m_visualiserFile.clear();
+    m_view.setMenuVisible("mnuMilkDrop", false);
+    m_view.setButtonEnabled("milk", false);
+}
+
+void App::showStartMessage() {
+    StartMessage message = m_serviceStatus.chooseStartMessage(m_options, m_clock.random());
+    if (message.show) PopUp(message.text, message.link, "i");
+}
+
+void App::loadKaraokeIndexFile() {
+    const std::string path = m_folders.program + "/kl.dbx";
+    if (!fileExists(path)) return;
+    readFile(path, m_karaokeIndex, kKaraokeIndexCap);
+    int days = Oldness(path, m_clock.now());
+    if (m_options.KarAlerts && days > kKaraokeIndexMaxAgeDays) {
+        PopUp(LangText(59, std::to_string(days)), "", "i");
+        startKaraokeIndexUpdate();
+        m_view.setMenuVisible("updateindex", true);
+    }
+}
+
+bool App::fromWinamp() const {
+    for (const std::string& argument : m_arguments)
+        if (containsNoCase(argument, "FROMWINAMP")) return true;
+    return false;
+}
+
+bool App::queryUnload(bool fromUserClose) {
+    bool proceed = true;
+    if (fromUserClose && !m_exitFlag && m_options.MinimizeOnClose) {
+        proceed = false;
+        m_view.minimizeWindow();
+        if (m_options.MinimizeToTray && m_view.trayAvailable()) m_view.hideWindow();
+    }
+    m_exitFlag = false;
+    return proceed;
+}
+
+void App::unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    closeDownloadSocket();
+    // The iTunes connection is always empty here.
+    m_view.setTrayIcon(false);
+    if (m_view.windowState() == WindowState::Normal) SaveOptions();
+    HotKeyDeactivate();
+    m_view.setMessageHooks(false);
+    m_view.closeOtherWindows();
+    if (m_resetFlag) removeFile(settingsPath(m_folders.program));
+    for (int id = 0; id < kTimerCount; ++id) m_timers.stop(static_cast<TimerId>(id));
+    m_ended = true;
+    m_view.endProgram();
+}
+
+void App::onTimer(TimerId id) {
+    switch (id) {
+        case TimerId::Timer1: Timer1_Timer(); break;
+        case TimerId::Timer2: m_notices.onPopupTimer(); break;
+        case TimerId::Timer3: Timer3_Timer(); break;
+        case TimerId::timStatusbar: m_notices.onStatusTimer(); break;
+        default: m_timers.stop(id); break;
+    }
+}
+
+void App::onHotKey(int /*id*/) {
+    if (m_view.isForeground()) m_view.minimizeWindow();
+    else m_view.restoreWindow();
+}
+
+void App::onTrayClicked(TrayClick click) {
+    m_view.bringToFront();
+    if (click == TrayClick::Right) m_view.showTrayMenu();
+    if (click == TrayClick::Double) m_view.restoreWindow();
+}
+
+void App::onWindowStateChanged() {
+    WindowState state = m_view.windowState();
+    if (state == WindowState::Minimized && m_options.MinimizeToTray && m_view.trayAvailable()) {
+        m_view.hideWindow();
+        return;
+    }
+    m_view.setMenuEnabled("compact", state != WindowState::Maximized);
+}
+
+void App::onPopupLinkClicked() {
+    const std::string& link = m_notices.popupLink();
+    if (!link.empty()) m_shell.openUrl(link);
+}
+
+void App::onConnectionPanelClicked() {
+    if (m_options.IsNetwork &&
+        m_view.messageBox(LangText(163), MessageButtons::OkCancel, MessageIcon::Question) ==
+            MessageAnswer::Cancel)
+        return;
+    m_options.IsNetwork = !m_options.IsNetwork;
+    ShowConnectionState();
+    SaveOptions();
+}
+
+void App::mnuexit_Click() {
+    m_exitFlag = true;
+    m_view.postCloseRequest();
+}
+
+void App::resetToDefaults() {
+    m_resetFlag = true;
+    m_view.postCloseRequest();
+}
+
+void App::MakeTray(bool on) { m_view.setTrayIcon(on); }
+
+bool App::HotKeyActivate(int modifiers, int keyCode) {
+    ++m_hotKeyCount;
+    return m_hotKeys.registerHotKey(m_hotKeyCount, modifiers, keyCode);
+}
+
+void App::HotKeyDeactivate() {
+    for (int id = 1; id <= m_hotKeyCount; ++id) m_hotKeys.unregisterHotKey(id);
+    m_hotKeyCount = 0;
+}
+
+std::string App::findLanguageFile(const std::string& name) const {
+    const std::string wanted = languageFileName(name);
+    std::vector<std::string> folders{m_folders.program};
+    folders.insert(folders.end(), m_folders.languageFallback.begin(),
+                   m_folders.languageFallback.end());
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            // Language names come capitalised from the list; files may not be.
+            if (equalsNoCase(entry.path().filename().string(), wanted)) {
+                std::string text;
+                if (readFile(entry.path().string(), text, kLanguageFileCap) && !text.empty())
+                    return text;
+            }
+        }
+    }
+    return {};
+}
+
+bool App::SetLang(const std::string& name) {
+    std::string text = findLanguageFile(name);
+    if (text.empty()) text = findLanguageFile("English");
+    if (text.empty()) {
+        m_view.messageBox("No Language file present. Quitting", MessageButtons::Ok,
+                          MessageIcon::Exclamation);
+        return false;
+    }
+    m_language.loadText(legacyTextToUtf8(text));
+    applyInterfaceTexts(m_language, m_view);
+    m_view.setInterfaceCharset(m_language.charset());
+    return true;
+}
+
+void App::SaveOptions() {
+    // The windows' current state is written without changing the record.
+    Options snapshot = m_options;
+    Appearance look = m_view.appearance();
+    if (look.fontName) snapshot.FontName = look.fontName;
+    if (look.fontSize) snapshot.FontSize = look.fontSize;
+    if (look.fontColor) snapshot.FontColor = look.fontColor;
+    if (look.background) snapshot.Background = look.background;
+    const bool normal = m_view.windowState() == WindowState::Normal;
+    if (normal) {
+        WindowRect rect = m_view.windowRect();
+        snapshot.Top = rect.top;
+        snapshot.Left = rect.left;
+        snapshot.Height = rect.height;
+        snapshot.Width = rect.width;
+    }
+    KaraokeLineState line = m_view.karaokeLineState();
+    snapshot.KarHeight = line.innerHeight;
+    snapshot.KarWidth = line.innerWidth;
+    snapshot.KarLineOn = line.visible;
+    snapshot.KBarAlign = line.alignment;
+    cb::SaveOptions(snapshot, m_folders.program, normal);
+}
+
+void App::ShowConnectionState() {
+    const bool online = m_options.IsNetwork;
+    m_view.setStatusPicture("connection", online ? "online" : "offline");
+    m_view.setStatusToolTip("connection", LangText(106) + " - " + LangText(online ? 161 : 162));
+}
+
+}  // namespace cb

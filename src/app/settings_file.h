@@ -1,0 +1,41 @@
+#pragma once
+// settings.txt: one "[Key] value" line per setting, section titles and blank
+// lines as comments. Keys match without regard to case.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+
+namespace cb {
+
+// Lenient number: the floor of a whole numeric text, else the part before the
+// first "," (or ".") when that is a number, else 0. Never fails.
+double Numerize(std::string_view text);
+
+// A number in the classic sense: blanks, sign, digits with at most one
+// decimal separator ("." or, when allowComma, ","), optional exponent.
+bool isNumericText(std::string_view text, bool allowComma = false);
+// The number read from the start of the text, "." the only separator.
+double leadingNumber(std::string_view text);
+
+// Overlays the record with the settings text (any line ends). Applies the
+// legacy rewrites; the fix-ups of a loaded file run in applyLoadFixups.
+void parseSettings(std::string_view text, Options& options);
+// The fix-ups that follow reading an existing file.
+void applyLoadFixups(Options& options, const std::string& programFolder);
+// The whole file text. Window geometry lines only when withGeometry.
+std::string formatSettings(const Options& options, bool withGeometry);
+
+// Largest settings file that is read; the rest of a bigger one is ignored.
+inline constexpr std::size_t kSettingsReadCap = 4 * 1024 * 1024;
+
+std::string settingsPath(const std::string& programFolder);
+// Reads settings.txt if it exists. Returns whether a file was read.
+bool LoadOptions(Options& options, const std::string& programFolder);
+// Rewrites settings.txt owner-only through a temporary file; false on failure
+// (the old file then stays as it was).
+bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry);
+
+}  // namespace cb

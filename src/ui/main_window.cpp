@@ -1,0 +1,793 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app.h"
+#include "ui/karaoke_line_window.h"
+
+namespace cb {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+std::string ss(const QString& text) { return text.toStdString(); }
+
+// 0x00BBGGRR, the stored colour form.
+QColor fromStoredColour(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+std::int32_t toStoredColour(const QColor& colour) {
+    return static_cast<std::int32_t>(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
+
+QIcon applicationIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x2F, 0x6E, 0xBA));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 30, 30);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("\u266A"));
+    return QIcon(pixmap);
+}
+
+// Pictures named by the core, drawn from the style's standard set.
+QIcon pictureIcon(const QString& name, const QStyle* style) {
+    static const QMap<QString, QStyle::StandardPixmap> kPictures = {
+        {QStringLiteral("online"), QStyle::SP_DriveNetIcon},
+        {QStringLiteral("offline"), QStyle::SP_BrowserStop},
+        {QStringLiteral("correct"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("save"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("lock"), QStyle::SP_DialogNoButton},
+        {QStringLiteral("unlock"), QStyle::SP_DialogYesButton},
+        {QStringLiteral("vexo"), QStyle::SP_DirIcon},
+        {QStringLiteral("karaoke"), QStyle::SP_MediaPlay},
+    };
+    auto found = kPictures.find(name);
+    if (found != kPictures.end()) return style->standardIcon(found.value());
+    return QIcon::fromTheme(name, style->standardIcon(QStyle::SP_FileIcon));
+}
+
+struct ButtonSpec {
+    const char* key;
+    const char* toolTip;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr ButtonSpec kToolbar1[] = {
+    {"next", "Try next result", QStyle::SP_MediaSkipForward},
+    {"reload", "Reload lyrics", QStyle::SP_BrowserReload},
+    {"stop", "Stop downloading", QStyle::SP_BrowserStop},
+    {"lock", "Lock the lyrics", QStyle::SP_DialogNoButton},
+    {"print", "Prints current lyrics to default printer", QStyle::SP_FileDialogDetailedView},
+    {"open", "Open in browser", QStyle::SP_DirOpenIcon},
+    {"album", "Lyrics for whole album", QStyle::SP_DriveCDIcon},
+    {"fulltext", "Fulltext internet lyrics search", QStyle::SP_FileDialogContentsView},
+    {"artist", "All songs by current artist", QStyle::SP_DirHomeIcon},
+    {"blogger", "Post current lyrics", QStyle::SP_ArrowUp},
+    {"karaoke", "Enter karaoke recording mode", QStyle::SP_MediaPlay},
+    {"getkaraoke", "Search for karaoke file", QStyle::SP_ArrowDown},
+    {"karaokeline", "Show karaoke bar", QStyle::SP_TitleBarShadeButton},
+    {"milk", "Winamp's Milkdrop", QStyle::SP_ComputerIcon},
+    {"Properties", "Properties", QStyle::SP_FileDialogListView},
+    {"Help", "Help", QStyle::SP_DialogHelpButton},
+};
+
+struct ItemSpec {
+    const char* key;
+    const char* text;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Cantabox"));
+    setWindowIcon(applicationIcon());
+
+    buildMenus();
+    buildToolbar();
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildTitleRow(central);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(2, 2, 2, 2);
+    titleRow->addWidget(m_txtSongtitle, 1);
+    titleRow->addWidget(m_btnGo);
+    titleRow->addWidget(m_cmbQuickPick);
+    column->addLayout(titleRow);
+
+    m_text1 = new QPlainTextEdit(central);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    column->addWidget(m_text1, 1);
+
+    m_frmKaraoke = new QFrame(central);
+    m_frmKaraoke->setObjectName(QStringLiteral("frmKaraoke"));
+    auto* karaokeColumn = new QVBoxLayout(m_frmKaraoke);
+    karaokeColumn->setContentsMargins(0, 0, 0, 0);
+    m_lstKaraoke = new QListWidget(m_frmKaraoke);
+    m_lstKaraoke->setObjectName(QStringLiteral("lstKaraoke"));
+    m_lblKarInstr = new QLabel(m_frmKaraoke);
+    m_lblKarInstr->setObjectName(QStringLiteral("lblKarInstr"));
+    m_lblKarInstr->setWordWrap(true);
+    m_lblKarInstr->hide();
+    karaokeColumn->addWidget(m_lstKaraoke, 1);
+    karaokeColumn->addWidget(m_lblKarInstr);
+    m_frmKaraoke->hide();
+    column->addWidget(m_frmKaraoke, 1);
+
+    m_frmAdjuster = new QFrame(central);
+    m_frmAdjuster->setObjectName(QStringLiteral("frmAdjuster"));
+    auto* adjusterRow = new QHBoxLayout(m_frmAdjuster);
+    adjusterRow->setContentsMargins(0, 0, 0, 0);
+    m_karaokeAdj = new QScrollBar(Qt::Horizontal, m_frmAdjuster);
+    m_karaokeAdj->setObjectName(QStringLiteral("KaraokeAdj"));
+    adjusterRow->addWidget(m_karaokeAdj);
+    m_frmAdjuster->hide();
+    column->addWidget(m_frmAdjuster);
+
+    m_progressBar = new QProgressBar(central);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setMaximumHeight(8);
+    column->addWidget(m_progressBar);
+    setCentralWidget(central);
+
+    // The pop-up strip floats over the top of the lyrics view.
+    m_splash = new QFrame(central);
+    m_splash->setObjectName(QStringLiteral("Splash"));
+    m_splash->setFrameShape(QFrame::Box);
+    m_splash->setAutoFillBackground(true);
+    auto* splashRow = new QHBoxLayout(m_splash);
+    splashRow->setContentsMargins(6, 3, 6, 3);
+    m_lblSplash = new QLabel(QStringLiteral("Welcome to Cantabox"), m_splash);
+    m_lblSplash->setObjectName(QStringLiteral("lblSplash"));
+    m_lblSplash->setWordWrap(true);
+    m_lblLink = new QLabel(QStringLiteral("learn more"), m_splash);
+    m_lblLink->setObjectName(QStringLiteral("lblLink"));
+    m_lblLink->setCursor(Qt::PointingHandCursor);
+    m_lblLink->installEventFilter(this);
+    splashRow->addWidget(m_lblSplash, 1);
+    splashRow->addWidget(m_lblLink);
+    m_splash->hide();
+
+    m_toolbar2 = new QToolBar(central);
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->addAction(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("postone"))
+        ->setObjectName(QStringLiteral("postone"));
+    m_toolbar2->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("mylyrics"))
+        ->setObjectName(QStringLiteral("mylyrics"));
+    m_toolbar2->hide();
+
+    buildStatusBar();
+
+    m_karaokeLine = new KaraokeLineWindow(this);
+    m_karaokeLine->hide();
+
+    // Design size; a window never gets smaller than 2720 x 2620 twips.
+    setMinimumSize(static_cast<int>(2720 / twipsPerPixelX()),
+                   static_cast<int>(2620 / twipsPerPixelY()));
+    resize(420, 560);
+}
+
+MainWindow::~MainWindow() = default;
+
+double MainWindow::twipsPerPixelX() const {
+    const QScreen* s = screen();
+    return s ? 1440.0 / s->logicalDotsPerInchX() : 15.0;
+}
+
+double MainWindow::twipsPerPixelY() const {
+    const QScreen* s = screen();
+    return s ? 1440.0 / s->logicalDotsPerInchY() : 15.0;
+}
+
+QAction* MainWindow::addButton(const char* key, const char* toolTip, const QIcon& icon) {
+    auto* action = new QAction(icon, QString::fromLatin1(toolTip), this);
+    action->setObjectName(QString::fromLatin1(key));
+    action->setToolTip(QString::fromLatin1(toolTip));
+    m_toolbar1->addAction(action);
+    m_buttons.insert(QString::fromLatin1(key).toLower(), action);
+    m_designButtonOrder << QString::fromLatin1(key);
+    return action;
+}
+
+void MainWindow::buildToolbar() {
+    m_toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->setMovable(false);
+    m_toolbar1->setIconSize(QSize(18, 18));
+    for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, style()->standardIcon(spec.icon));
+    for (const char* key : {"lock", "karaoke", "karaokeline"}) m_buttons.value(QString::fromLatin1(key))->setCheckable(true);
+
+    auto addDropdown = [this](const char* buttonKey, std::initializer_list<ItemSpec> items) {
+        auto* menu = new QMenu(this);
+        for (const ItemSpec& item : items) {
+            if (!item.key) {
+                menu->addSection(QString::fromUtf8(item.text));
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::fromLatin1(item.key));
+            m_dropdownItems.insert(QString::fromLatin1(item.key).toLower(), action);
+        }
+        QAction* button = m_buttons.value(QString::fromLatin1(buttonKey).toLower());
+        button->setMenu(menu);
+        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar1->widgetForAction(button)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+    };
+    addDropdown("open", {{nullptr, "\u00BB\u00BB additional searches \u00AB\u00AB"},
+                         {"google", "Google query"},
+                         {"Filter", "Translate lyrics"},
+                         {"fulltext", "Full text search"},
+                         {"amazon", "Album profile"},
+                         {"olga", "Chords Search"},
+                         {"cover", "Album cover"},
+                         {"full", "Full album lyrics ..."},
+                         {"songfacts", "SongMeanings"},
+                         {"posters", "Posters ..."},
+                         {"allmusic", "AllMusic Guide"},
+                         {"submit", "Submit lyrics"},
+                         {nullptr, "\u00BB\u00BB Tarnwick \u00AB\u00AB"},
+                         {"Tarnwick", "Cantabox Homepage"},
+                         {"Bug", "Report a bug"}});
+    addDropdown("fulltext", {{"internetsearch", "Fulltext internet search"},
+                             {"cachesearch", "Fulltext cache search"}});
+    addDropdown("getkaraoke", {{"fetchkar", "Fetch karaoke"},
+                               {"delkar", "Delete karaoke"},
+                               {"subkar", "Submit karaoke"},
+                               {"listkar", "List unsubmitted karaoke files"},
+                               {"karinstructions", "Karaoke creating instructions"}});
+}
+
+void MainWindow::buildTitleRow(QWidget* central) {
+    m_txtSongtitle = new QLineEdit(central);
+    m_txtSongtitle->setObjectName(QStringLiteral("txtSongtitle"));
+    m_btnGo = new QToolButton(central);
+    m_btnGo->setObjectName(QStringLiteral("btnGo"));
+    m_btnGo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_btnGo->setToolTip(QStringLiteral("Go"));
+    m_cmbQuickPick = new QComboBox(central);
+    m_cmbQuickPick->setObjectName(QStringLiteral("cmbQuickPick"));
+    m_cmbQuickPick->hide();
+}
+
+QAction* MainWindow::addMenuEntry(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    m_menuEntries.insert(QString::fromLatin1(name).toLower(), action);
+    return action;
+}
+
+void MainWindow::buildMenus() {
+    m_mnuPopup = new QMenu(this);
+    m_mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    QMenu* p = m_mnuPopup;
+    addMenuEntry(p, "explain", "Explain")->setVisible(false);
+    addMenuEntry(p, "mnunext", "Try next result [F5]");
+    addMenuEntry(p, "mnureload", "Reload lyrics");
+    addMenuEntry(p, "postit", "Post current lyrics");
+    addMenuEntry(p, "mnuclean", "Clear these lyrics");
+    addMenuEntry(p, "cacheinfo", "Cache info");
+    addMenuEntry(p, "mnuExport", "Export");
+    addMenuEntry(p, "mnuSaveTag", "Save lyrics into mp3")->setVisible(false);
+    p->addSeparator();
+    addMenuEntry(p, "compact", "Compact mode")->setCheckable(true);
+    addMenuEntry(p, "mnuedit", "Edit mode");
+    addMenuEntry(p, "ontopm", "Always on top")->setCheckable(true);
+    addMenuEntry(p, "skarline", "Show karaoke bar")->setCheckable(true);
+    QMenu* alignment = p->addMenu(QStringLiteral("Karaoke bar alignment"));
+    m_menuEntries.insert(QStringLiteral("mnu_kalignment"), alignment->menuAction());
+    alignment->addAction(QStringLiteral("Left"))->setObjectName(QStringLiteral("mnu_kalig"));
+    alignment->addAction(QStringLiteral("Center"))->setObjectName(QStringLiteral("mnu_kalig"));
+    addMenuEntry(p, "scrolling", "Karaoke scrolling")->setCheckable(true);
+    addMenuEntry(p, "mnuMilkDrop", "Run MilkDrop");
+    p->addSeparator();
+    QMenu* encoding = p->addMenu(QStringLiteral("Encoding"));
+    m_menuEntries.insert(QStringLiteral("mnuencoding"), encoding->menuAction());
+    for (const char* name : {"Western", "Central European", "Hebrew", "Cyrillic", "Greek", "Arabic", "Turkish"}) {
+        QAction* entry = encoding->addAction(QString::fromLatin1(name));
+        entry->setObjectName(QStringLiteral("mnuEncodingT"));
+        entry->setCheckable(true);
+    }
+    p->addSeparator();
+    addMenuEntry(p, "mnucopy", "Copy");
+    addMenuEntry(p, "mnupaste", "Paste");
+    p->addSeparator();
+    QMenu* searches = p->addMenu(QStringLiteral("Additional searches"));
+    m_menuEntries.insert(QStringLiteral("adds"), searches->menuAction());
+    addMenuEntry(searches, "getkaraoke", "Karaoke search");
+    addMenuEntry(searches, "full", "Album lyrics search");
+    addMenuEntry(searches, "AMG", "Allmusic Guide search");
+    addMenuEntry(searches, "cover", "Cover search");
+    addMenuEntry(searches, "mnuChords", "Chords search");
+    addMenuEntry(searches, "mnuposter", "Poster search");
+    p->addSeparator();
+    addMenuEntry(p, "mnupreferences", "Preferences");
+    QAction* exit = addMenuEntry(p, "mnuexit", "Exit");
+    connect(exit, &QAction::triggered, this, [this] {
+        if (m_app) m_app->mnuexit_Click();
+    });
+
+    m_mnuReport = new QMenu(this);
+    m_mnuReport->setObjectName(QStringLiteral("mnuReport"));
+    addMenuEntry(m_mnuReport, "mFailed", "Report failed filter");
+    addMenuEntry(m_mnuReport, "mCantfind", "Why it didn't find anything?")->setVisible(false);
+    QMenu* voting = m_mnuReport->addMenu(QStringLiteral("Karaoke quality"));
+    m_menuEntries.insert(QStringLiteral("ivoting"), voting->menuAction());
+    addMenuEntry(voting, "kGood", "This karaoke is GOOD");
+    addMenuEntry(voting, "kBad", "This karaoke is BAD");
+    m_mnuReport->addSeparator();
+    addMenuEntry(m_mnuReport, "statusbarhelp", "Statusbar help");
+    addMenuEntry(m_mnuReport, "copypath", "Copy lyrics URL to clipboard");
+    addMenuEntry(m_mnuReport, "updateindex", "Update karaoke index")->setVisible(false);
+    addMenuEntry(m_mnuReport, "mnucleanup", "Submit lyrics clean-up suggestion");
+
+    m_mnuKaraoke = new QMenu(this);
+    m_mnuKaraoke->setObjectName(QStringLiteral("mnuKaraoke"));
+    addMenuEntry(m_mnuKaraoke, "karfetch", "Get best match directly");
+    addMenuEntry(m_mnuKaraoke, "karlist", "Go to karaoke list");
+}
+
+void MainWindow::buildStatusBar() {
+    struct PanelSpec {
+        const char* key;
+        const char* toolTip;
+    };
+    static constexpr PanelSpec kPanels[] = {
+        {"status", ""},          {"karavailable", "Karaoke info"}, {"connection", "Connection status"},
+        {"player", "Player"},    {"fromcache", ""},                {"cleaned", "Filter used"},
+    };
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    for (const PanelSpec& spec : kPanels) {
+        auto* panel = new QLabel(bar);
+        const QString key = QString::fromLatin1(spec.key);
+        panel->setObjectName(key);
+        panel->setToolTip(QString::fromLatin1(spec.toolTip));
+        panel->installEventFilter(this);
+        if (key == QLatin1String("status")) {
+            panel->setText(QStringLiteral("Cantabox"));
+            bar->addWidget(panel, 1);
+        } else {
+            panel->setFixedWidth(22);
+            panel->setAlignment(Qt::AlignCenter);
+            bar->addPermanentWidget(panel);
+        }
+        m_panels.insert(key, panel);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && m_app) {
+        if (watched == m_lblLink) {
+            m_app->onPopupLinkClicked();
+            return true;
+        }
+        if (watched == m_panels.value(QStringLiteral("connection"))) {
+            m_app->onConnectionPanelClicked();
+            return true;
+        }
+        if (watched == m_panels.value(QStringLiteral("status"))) {
+            const bool aboutFound = m_panels.value(QStringLiteral("status"))->text().contains(
+                QLatin1String("found"), Qt::CaseInsensitive);
+            m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(aboutFound);
+            m_mnuReport->exec(QCursor::pos());
+            m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(false);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu && watched == m_text1) {
+        // The text box's own menu never shows; ours does.
+        m_mnuPopup->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::setStatusText(const std::string& panel, const std::string& text) {
+    if (QLabel* label = m_panels.value(qs(panel))) label->setText(qs(text));
+}
+
+void MainWindow::setStatusToolTip(const std::string& panel, const std::string& text) {
+    if (QLabel* label = m_panels.value(qs(panel))) label->setToolTip(qs(text));
+}
+
+void MainWindow::setStatusPicture(const std::string& panel, const std::string& picture) {
+    QLabel* label = m_panels.value(qs(panel));
+    if (!label) return;
+    if (picture.empty()) {
+        label->setPixmap(QPixmap());
+        label->setProperty("picture", QString());
+        if (qs(panel) != QLatin1String("status")) label->clear();
+        return;
+    }
+    label->setPixmap(pictureIcon(qs(picture), style()).pixmap(16, 16));
+    label->setProperty("picture", qs(picture));
+}
+
+void MainWindow::showPopup(const std::string& text, const std::string& link, const PopupStyle& st) {
+    m_lblSplash->setText(qs(text));
+    QFont font = m_lblSplash->font();
+    font.setPointSizeF(st.pointSize);
+    m_lblSplash->setFont(font);
+    QPalette palette = m_splash->palette();
+    palette.setColor(QPalette::Window, fromStoredColour(st.colour));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    m_splash->setPalette(palette);
+    m_lblLink->setAutoFillBackground(st.linkOpaque);
+    if (st.linkOpaque) {
+        QPalette linkPalette = m_lblLink->palette();
+        linkPalette.setColor(QPalette::Window, fromStoredColour(st.linkColour));
+        m_lblLink->setPalette(linkPalette);
+    }
+    m_lblLink->setVisible(!link.empty());
+    m_lblLink->setToolTip(qs(link));
+    placeSplash();
+    m_splash->show();
+    m_splash->raise();
+}
+
+void MainWindow::hidePopup() { m_splash->hide(); }
+
+void MainWindow::setPopupLinkCaption(const std::string& caption) {
+    m_lblLink->setText(QStringLiteral("<u>%1</u>").arg(qs(caption).toHtmlEscaped()));
+}
+
+void MainWindow::placeSplash() {
+    // 120 twips below the top of the lyrics view, across its width.
+    const int top = m_text1->geometry().top() + static_cast<int>(120 / twipsPerPixelY());
+    const int width = m_text1->width() - 16;
+    m_splash->setFixedWidth(std::max(width, 60));
+    m_splash->adjustSize();
+    m_splash->move(m_text1->geometry().left() + 8, top);
+}
+
+void MainWindow::setButtonToolTip(const std::string& key, const std::string& text) {
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setToolTip(qs(text));
+    else if (key == "mylyrics")
+        if (QAction* mine = m_toolbar2->findChild<QAction*>(QStringLiteral("mylyrics"))) mine->setToolTip(qs(text));
+}
+
+void MainWindow::setDropdownItemText(const std::string& key, const std::string& text) {
+    if (QAction* a = m_dropdownItems.value(qs(key).toLower())) a->setText(qs(text));
+}
+
+void MainWindow::setMenuCaption(const std::string& entry, const std::string& text) {
+    if (QAction* a = m_menuEntries.value(qs(entry).toLower())) a->setText(qs(text));
+}
+
+void MainWindow::setMenuVisible(const std::string& entry, bool visible) {
+    if (QAction* a = m_menuEntries.value(qs(entry).toLower())) a->setVisible(visible);
+}
+
+void MainWindow::setMenuEnabled(const std::string& entry, bool enabled) {
+    if (QAction* a = m_menuEntries.value(qs(entry).toLower())) a->setEnabled(enabled);
+}
+
+void MainWindow::setMenuChecked(const std::string& entry, bool checked) {
+    if (QAction* a = m_menuEntries.value(qs(entry).toLower())) a->setChecked(checked);
+}
+
+void MainWindow::setButtonEnabled(const std::string& key, bool enabled) {
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setEnabled(enabled);
+}
+
+void MainWindow::addToolbarButton(const std::string& key, const std::string& image,
+                                  const std::string& toolTipAndTag) {
+    if (m_buttons.contains(qs(key).toLower())) return;
+    auto* action = new QAction(pictureIcon(qs(image), style()), qs(toolTipAndTag), this);
+    action->setObjectName(qs(key));
+    action->setToolTip(qs(toolTipAndTag));
+    action->setData(qs(toolTipAndTag));
+    m_toolbar1->addAction(action);
+    m_buttons.insert(qs(key).toLower(), action);
+}
+
+void MainWindow::setInterfaceCharset(int) {
+    // Qt renders every script from Unicode fonts; a character set needs no font change.
+}
+
+void MainWindow::setDisplayCharset(int) {}
+
+MessageAnswer MainWindow::messageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Cantabox"));
+    box.setText(qs(text));
+    switch (icon) {
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::None: break;
+    }
+    switch (buttons) {
+        case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        default: return MessageAnswer::Ok;
+    }
+}
+
+WindowState MainWindow::windowState() const {
+    const Qt::WindowStates state = QMainWindow::windowState();
+    if (state & Qt::WindowMinimized) return WindowState::Minimized;
+    if (state & Qt::WindowMaximized) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+bool MainWindow::isForeground() const { return isActiveWindow() && isVisible() && !isMinimized(); }
+
+void MainWindow::showWindow() { show(); }
+
+void MainWindow::hideWindow() { hide(); }
+
+void MainWindow::minimizeWindow() { showMinimized(); }
+
+void MainWindow::restoreWindow() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::bringToFront() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+}
+
+void MainWindow::postCloseRequest() {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool MainWindow::trayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void MainWindow::setTrayIcon(bool on) {
+    if (!on) {
+        if (m_tray) m_tray->hide();
+        return;
+    }
+    if (!trayAvailable()) return;
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray->setToolTip(QStringLiteral("Cantabox"));
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (!m_app) return;
+            if (reason == QSystemTrayIcon::Context) m_app->onTrayClicked(App::TrayClick::Right);
+            else if (reason == QSystemTrayIcon::DoubleClick) m_app->onTrayClicked(App::TrayClick::Double);
+            else if (reason == QSystemTrayIcon::Trigger) m_app->onTrayClicked(App::TrayClick::Left);
+        });
+    }
+    m_tray->show();
+}
+
+void MainWindow::showTrayMenu() { m_mnuPopup->popup(QCursor::pos()); }
+
+void MainWindow::setAlwaysOnTop(bool on) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
+    m_karaokeLine->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void MainWindow::setCompact(bool on) {
+    m_compact = on;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, on);
+    if (visible) show();
+    layoutWindow();
+}
+
+void MainWindow::layoutWindow() {
+    m_toolbar1->setVisible(!m_compact);
+    statusBar()->setVisible(!m_compact);
+    m_progressBar->setVisible(!m_compact);
+    m_txtSongtitle->setVisible(!m_compact);
+    m_btnGo->setVisible(!m_compact);
+    if (m_compact) m_frmAdjuster->hide();
+    if (m_splash->isVisible()) placeSplash();
+}
+
+void MainWindow::focusSongTitleIfVisible() {
+    if (m_txtSongtitle->isVisible()) m_txtSongtitle->setFocus();
+}
+
+void MainWindow::setLyricsDropEnabled(bool enabled) { m_text1->setAcceptDrops(enabled); }
+
+void MainWindow::setMessageHooks(bool installed) {
+    if (installed) m_text1->installEventFilter(this);
+    else m_text1->removeEventFilter(this);
+}
+
+void MainWindow::setKeywordList(const std::vector<std::string>& keywords) {
+    m_cmbQuickPick->clear();
+    for (const std::string& keyword : keywords) m_cmbQuickPick->addItem(qs(keyword));
+    m_cmbQuickPick->setCurrentIndex(0);
+}
+
+void MainWindow::setWrapToolbar(bool wrap) { m_wrapToolbar = wrap; }
+
+void MainWindow::applyAppearance(const Appearance& look) {
+    for (QWidget* target : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_lstKaraoke)}) {
+        QFont font = target->font();
+        if (look.fontName) font.setFamily(qs(*look.fontName));
+        if (look.fontSize && *look.fontSize > 0) font.setPointSizeF(*look.fontSize);
+        target->setFont(font);
+        QPalette palette = target->palette();
+        if (look.fontColor) palette.setColor(QPalette::Text, fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
+        if (look.background) palette.setColor(QPalette::Base, fromStoredColour(static_cast<std::uint32_t>(*look.background)));
+        target->setPalette(palette);
+    }
+    QPalette line = m_karaokeLine->palette();
+    if (look.fontColor) line.setColor(QPalette::WindowText, fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
+    if (look.background) line.setColor(QPalette::Window, fromStoredColour(static_cast<std::uint32_t>(*look.background)));
+    m_karaokeLine->setPalette(line);
+    m_karaokeLine->setAutoFillBackground(true);
+}
+
+Appearance MainWindow::appearance() const {
+    Appearance look;
+    look.fontName = ss(m_text1->font().family());
+    look.fontSize = static_cast<float>(m_text1->font().pointSizeF());
+    look.fontColor = toStoredColour(m_text1->palette().color(QPalette::Text));
+    look.background = toStoredColour(m_text1->palette().color(QPalette::Base));
+    return look;
+}
+
+void MainWindow::setWindowRect(const WindowRect& rect) {
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    move(static_cast<int>(rect.left / tx), static_cast<int>(rect.top / ty));
+    // The stored size is the outer one; the frame is small enough to ignore.
+    resize(std::max(static_cast<int>(rect.width / tx), minimumWidth()),
+           std::max(static_cast<int>(rect.height / ty), minimumHeight()));
+}
+
+WindowRect MainWindow::windowRect() const {
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    const QRect frame = frameGeometry();
+    return WindowRect{static_cast<float>(frame.top() * ty), static_cast<float>(frame.left() * tx),
+                      static_cast<float>(frame.height() * ty), static_cast<float>(frame.width() * tx)};
+}
+
+void MainWindow::placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
+                                  std::int32_t height, const std::string& text) {
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    m_karaokeLine->setGeometry(static_cast<int>(left / tx), static_cast<int>(top / ty),
+                               std::max(1, static_cast<int>(width / tx)),
+                               std::max(1, static_cast<int>(height / ty)));
+    m_karaokeLine->label()->setText(qs(text));
+}
+
+void MainWindow::setKaraokeLineAlignment(std::int32_t alignment) { m_karaokeLine->setAlignmentCode(alignment); }
+
+void MainWindow::showKaraokeLine(bool visible) {
+    m_karaokeLine->setVisible(visible);
+    if (QAction* entry = m_menuEntries.value(QStringLiteral("skarline"))) entry->setChecked(visible);
+    if (QAction* button = m_buttons.value(QStringLiteral("karaokeline"))) button->setChecked(visible);
+}
+
+KaraokeLineState MainWindow::karaokeLineState() const {
+    KaraokeLineState state;
+    state.innerWidth = static_cast<std::int32_t>(m_karaokeLine->width() * twipsPerPixelX());
+    state.innerHeight = static_cast<std::int32_t>(m_karaokeLine->height() * twipsPerPixelY());
+    state.visible = m_karaokeLine->isVisible();
+    state.alignment = m_karaokeLine->alignmentCode();
+    return state;
+}
+
+void MainWindow::applyDisplayFonts() {
+    QFont font = m_txtSongtitle->font();
+    font.setFamily(m_text1->font().family());
+    m_txtSongtitle->setFont(font);
+    QFont lineFont = m_karaokeLine->label()->font();
+    lineFont.setFamily(m_text1->font().family());
+    m_karaokeLine->label()->setFont(lineFont);
+}
+
+void MainWindow::restoreToolbarLayout() {
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
+    if (!store.contains(QStringLiteral("Toolbar1"))) return;
+    const QStringList keys = store.value(QStringLiteral("Toolbar1")).toStringList();
+    if (keys.isEmpty()) return;
+    QList<QAction*> ordered;
+    for (const QString& key : keys)
+        if (QAction* a = m_buttons.value(key.toLower()); a && !ordered.contains(a)) ordered << a;
+    for (QAction* a : m_toolbar1->actions()) {
+        a->setVisible(ordered.contains(a));
+        m_toolbar1->removeAction(a);
+    }
+    for (QAction* a : ordered) m_toolbar1->addAction(a);
+    for (QAction* a : m_buttons) if (!ordered.contains(a)) m_toolbar1->addAction(a);
+}
+
+void MainWindow::saveToolbarLayout() {
+    QStringList keys;
+    for (QAction* a : m_toolbar1->actions())
+        if (a->isVisible()) keys << a->objectName();
+    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
+    store.setValue(QStringLiteral("Toolbar1"), keys);
+}
+
+void MainWindow::closeOtherWindows() {
+    m_karaokeLine->close();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible() && widget->isWindow()) widget->close();
+}
+
+void MainWindow::endProgram() {
+    m_ending = true;
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_ending || !m_app) {
+        event->accept();
+        return;
+    }
+    // A spontaneous close comes from the user's close box or system menu.
+    if (!m_app->queryUnload(event->spontaneous())) {
+        event->ignore();
+        return;
+    }
+    m_app->unload();
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_app) m_app->onWindowStateChanged();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutWindow();
+}
+
+}  // namespace cb

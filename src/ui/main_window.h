@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include "platform/view.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QScrollBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace cb {
+
+class App;
+class KaraokeLineWindow;
+
+// frmMain: a thin view over the core. It lays out the controls, shows what
+// the core asks, and forwards the user's actions.
+class MainWindow final : public QMainWindow, public View {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void setApp(App* app) { m_app = app; }
+
+    // Controls by their design names, for the composition root and tests.
+    QToolBar* toolbar1() const { return m_toolbar1; }
+    QToolBar* toolbar2() const { return m_toolbar2; }
+    QLineEdit* txtSongtitle() const { return m_txtSongtitle; }
+    QComboBox* cmbQuickPick() const { return m_cmbQuickPick; }
+    QPlainTextEdit* text1() const { return m_text1; }
+    QFrame* splash() const { return m_splash; }
+    QLabel* lblSplash() const { return m_lblSplash; }
+    QLabel* lblLink() const { return m_lblLink; }
+    QLabel* statusPanel(const QString& key) const { return m_panels.value(key); }
+    QAction* menuEntry(const QString& name) const { return m_menuEntries.value(name); }
+    QAction* toolbarButton(const QString& key) const { return m_buttons.value(key); }
+    QMenu* popupMenu() const { return m_mnuPopup; }
+    KaraokeLineWindow* karaokeLine() const { return m_karaokeLine; }
+
+    // View
+    void setStatusText(const std::string& panel, const std::string& text) override;
+    void setStatusToolTip(const std::string& panel, const std::string& text) override;
+    void setStatusPicture(const std::string& panel, const std::string& picture) override;
+    void showPopup(const std::string& text, const std::string& link, const PopupStyle& style) override;
+    void hidePopup() override;
+    void setPopupLinkCaption(const std::string& caption) override;
+    void setButtonToolTip(const std::string& key, const std::string& text) override;
+    void setDropdownItemText(const std::string& key, const std::string& text) override;
+    void setMenuCaption(const std::string& entry, const std::string& text) override;
+    void setMenuVisible(const std::string& entry, bool visible) override;
+    void setMenuEnabled(const std::string& entry, bool enabled) override;
+    void setMenuChecked(const std::string& entry, bool checked) override;
+    void setButtonEnabled(const std::string& key, bool enabled) override;
+    void addToolbarButton(const std::string& key, const std::string& image,
+                          const std::string& toolTipAndTag) override;
+    void setInterfaceCharset(int charset) override;
+    void setDisplayCharset(int charset) override;
+    MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
+                             MessageIcon icon) override;
+    WindowState windowState() const override;
+    bool isForeground() const override;
+    void showWindow() override;
+    void hideWindow() override;
+    void minimizeWindow() override;
+    void restoreWindow() override;
+    void bringToFront() override;
+    void postCloseRequest() override;
+    bool trayAvailable() const override;
+    void setTrayIcon(bool on) override;
+    void showTrayMenu() override;
+    void setAlwaysOnTop(bool on) override;
+    void setCompact(bool on) override;
+    void layoutWindow() override;
+    void focusSongTitleIfVisible() override;
+    void setLyricsDropEnabled(bool enabled) override;
+    void setMessageHooks(bool installed) override;
+    void setKeywordList(const std::vector<std::string>& keywords) override;
+    void setWrapToolbar(bool wrap) override;
+    void applyAppearance(const Appearance& appearance) override;
+    Appearance appearance() const override;
+    void setWindowRect(const WindowRect& rect) override;
+    WindowRect windowRect() const override;
+    void placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height, const std::string& text) override;
+    void setKaraokeLineAlignment(std::int32_t alignment) override;
+    void showKaraokeLine(bool visible) override;
+    KaraokeLineState karaokeLineState() const override;
+    void applyDisplayFonts() override;
+    void restoreToolbarLayout() override;
+    void saveToolbarLayout() override;
+    void closeOtherWindows() override;
+    void endProgram() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildTitleRow(QWidget* central);
+    void buildMenus();
+    void buildStatusBar();
+    QAction* addMenuEntry(QMenu* menu, const char* name, const char* caption);
+    QAction* addButton(const char* key, const char* toolTip, const QIcon& icon);
+    double twipsPerPixelX() const;
+    double twipsPerPixelY() const;
+    void placeSplash();
+
+    App* m_app = nullptr;
+    QToolBar* m_toolbar1 = nullptr;
+    QToolBar* m_toolbar2 = nullptr;
+    QLineEdit* m_txtSongtitle = nullptr;
+    QToolButton* m_btnGo = nullptr;
+    QComboBox* m_cmbQuickPick = nullptr;
+    QPlainTextEdit* m_text1 = nullptr;
+    QFrame* m_frmKaraoke = nullptr;
+    QListWidget* m_lstKaraoke = nullptr;
+    QLabel* m_lblKarInstr = nullptr;
+    QFrame* m_splash = nullptr;
+    QLabel* m_lblSplash = nullptr;
+    QLabel* m_lblLink = nullptr;
+    QFrame* m_frmAdjuster = nullptr;
+    QScrollBar* m_karaokeAdj = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QMenu* m_mnuPopup = nullptr;
+    QMenu* m_mnuReport = nullptr;
+    QMenu* m_mnuKaraoke = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    KaraokeLineWindow* m_karaokeLine = nullptr;
+    QMap<QString, QLabel*> m_panels;
+    QMap<QString, QAction*> m_buttons;
+    QMap<QString, QAction*> m_dropdownItems;
+    QMap<QString, QAction*> m_menuEntries;
+    QStringList m_designButtonOrder;
+    bool m_compact = false;
+    bool m_wrapToolbar = false;
+    bool m_ending = false;
+};
+
+}  // namespace cb

@@ -1,0 +1,183 @@
+#pragma once
+// Fakes of the platform interfaces: they record what the core does and answer
+// from a script.
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hot_keys.h"
+#include "platform/instance_guard.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/timers.h"
+#include "platform/view.h"
+
+namespace cb::test {
+
+class FakeView : public View {
+public:
+    // Recorded state.
+    std::map<std::string, std::string> statusText, statusToolTip, statusPicture;
+    std::map<std::string, std::string> buttonToolTips, dropdownTexts, menuCaptions;
+    std::map<std::string, bool> menuVisible, menuEnabled, menuChecked, buttonEnabled;
+    std::vector<std::string> addedButtons;
+    std::vector<std::string> messages;  // message box texts, in order
+    std::deque<MessageAnswer> answers;  // scripted answers; Ok/Yes when empty
+    std::vector<std::string> keywords;
+    std::vector<std::string> calls;     // window operations, in order
+    std::string popupText, popupLink, popupLinkCaption;
+    PopupStyle popupStyle;
+    bool popupShown = false;
+    int popupCount = 0;
+    WindowState state = WindowState::Normal;
+    bool visible = false, foreground = false, tray = false, trayIsAvailable = true;
+    bool compact = false, onTop = false, closeRequested = false, ended = false;
+    bool hooks = false, drops = false;
+    Appearance look{std::string("Sans"), 10.0F, 0, 0xFFFFFF};
+    WindowRect rect{1000, 2000, 6000, 5000};
+    KaraokeLineState karaokeLine{6000, 200, false, 2};
+
+    void setStatusText(const std::string& p, const std::string& t) override { statusText[p] = t; }
+    void setStatusToolTip(const std::string& p, const std::string& t) override { statusToolTip[p] = t; }
+    void setStatusPicture(const std::string& p, const std::string& t) override { statusPicture[p] = t; }
+    void showPopup(const std::string& text, const std::string& link, const PopupStyle& style) override {
+        popupText = text;
+        popupLink = link;
+        popupStyle = style;
+        popupShown = true;
+        ++popupCount;
+    }
+    void hidePopup() override { popupShown = false; }
+    void setPopupLinkCaption(const std::string& c) override { popupLinkCaption = c; }
+    void setButtonToolTip(const std::string& k, const std::string& t) override { buttonToolTips[k] = t; }
+    void setDropdownItemText(const std::string& k, const std::string& t) override { dropdownTexts[k] = t; }
+    void setMenuCaption(const std::string& e, const std::string& t) override { menuCaptions[e] = t; }
+    void setMenuVisible(const std::string& e, bool v) override { menuVisible[e] = v; }
+    void setMenuEnabled(const std::string& e, bool v) override { menuEnabled[e] = v; }
+    void setMenuChecked(const std::string& e, bool v) override { menuChecked[e] = v; }
+    void setButtonEnabled(const std::string& k, bool v) override { buttonEnabled[k] = v; }
+    void addToolbarButton(const std::string& key, const std::string&, const std::string&) override {
+        addedButtons.push_back(key);
+    }
+    void setInterfaceCharset(int) override {}
+    void setDisplayCharset(int) override {}
+    MessageAnswer messageBox(const std::string& text, MessageButtons buttons, MessageIcon) override {
+        messages.push_back(text);
+        if (!answers.empty()) {
+            MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
+                   ? MessageAnswer::Yes
+                   : MessageAnswer::Ok;
+    }
+    WindowState windowState() const override { return state; }
+    bool isForeground() const override { return foreground; }
+    void showWindow() override { visible = true; calls.push_back("show"); }
+    void hideWindow() override { visible = false; calls.push_back("hide"); }
+    void minimizeWindow() override { state = WindowState::Minimized; calls.push_back("minimize"); }
+    void restoreWindow() override {
+        state = WindowState::Normal;
+        visible = true;
+        calls.push_back("restore");
+    }
+    void bringToFront() override { calls.push_back("front"); }
+    void postCloseRequest() override { closeRequested = true; }
+    bool trayAvailable() const override { return trayIsAvailable; }
+    void setTrayIcon(bool on) override { tray = on; }
+    void showTrayMenu() override { calls.push_back("traymenu"); }
+    void setAlwaysOnTop(bool on) override { onTop = on; }
+    void setCompact(bool on) override { compact = on; }
+    void layoutWindow() override {}
+    void focusSongTitleIfVisible() override {}
+    void setLyricsDropEnabled(bool e) override { drops = e; }
+    void setMessageHooks(bool installed) override { hooks = installed; }
+    void setKeywordList(const std::vector<std::string>& k) override { keywords = k; }
+    void setWrapToolbar(bool) override {}
+    void applyAppearance(const Appearance& a) override {
+        if (a.fontName) look.fontName = a.fontName;
+        if (a.fontSize) look.fontSize = a.fontSize;
+        if (a.fontColor) look.fontColor = a.fontColor;
+        if (a.background) look.background = a.background;
+    }
+    Appearance appearance() const override { return look; }
+    void setWindowRect(const WindowRect& r) override { rect = r; }
+    WindowRect windowRect() const override { return rect; }
+    void placeKaraokeLine(std::int32_t, std::int32_t, std::int32_t w, std::int32_t h,
+                          const std::string&) override {
+        karaokeLine.innerWidth = w;
+        karaokeLine.innerHeight = h;
+    }
+    void setKaraokeLineAlignment(std::int32_t a) override { karaokeLine.alignment = a; }
+    void showKaraokeLine(bool v) override { karaokeLine.visible = v; }
+    KaraokeLineState karaokeLineState() const override { return karaokeLine; }
+    void applyDisplayFonts() override {}
+    void restoreToolbarLayout() override {}
+    void saveToolbarLayout() override {}
+    void closeOtherWindows() override { calls.push_back("closeOthers"); }
+    void endProgram() override { ended = true; }
+};
+
+class FakeTimers : public Timers {
+public:
+    std::map<TimerId, int> running;  // id -> interval
+    void start(TimerId id, int ms) override { running[id] = ms; }
+    void stop(TimerId id) override { running.erase(id); }
+    bool isRunning(TimerId id) const override { return running.count(id) > 0; }
+};
+
+class ManualClock : public Clock {
+public:
+    double seconds = 36000.0;
+    std::chrono::system_clock::time_point current = std::chrono::system_clock::now();
+    double nextRandom = 0.0;
+    void advance(double s) {
+        seconds += s;
+        current += std::chrono::milliseconds(static_cast<long long>(s * 1000));
+    }
+    double secondsOfDay() const override { return seconds; }
+    std::chrono::system_clock::time_point now() const override { return current; }
+    double random() override { return nextRandom; }
+};
+
+class FakeHotKeys : public HotKeys {
+public:
+    std::set<int> registered;
+    bool registerHotKey(int id, int, int) override {
+        registered.insert(id);
+        return true;
+    }
+    void unregisterHotKey(int id) override { registered.erase(id); }
+};
+
+class FakeRegistry : public Registry {
+public:
+    std::map<std::string, std::string> values;
+    std::string readKey(const std::string& path) override {
+        auto it = values.find(path);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+class FakeInstance : public InstanceGuard {
+public:
+    bool otherRunning = false;
+    bool anotherCopyRunning() override { return otherRunning; }
+};
+
+class FakeShell : public Shell {
+public:
+    std::vector<std::string> opened;
+    bool openUrl(const std::string& a) override {
+        opened.push_back(a);
+        return true;
+    }
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+};
+
+}  // namespace cb::test

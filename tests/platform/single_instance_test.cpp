@@ -1,0 +1,77 @@
+#include "platform/qt/single_instance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../app/temp_folder.h"
+
+namespace cb {
+namespace {
+
+TEST(SingleInstance, SecondGuardFindsTheFirstAndWakesIt) {
+    test::TempFolder home;
+    const QString name = SingleInstance::serverNameFor(home.path());
+    SingleInstance first(name);
+    int activations = 0;
+    first.setActivationHandler([&] { ++activations; });
+    ASSERT_FALSE(first.anotherCopyRunning());
+
+    SingleInstance second(name);
+    EXPECT_TRUE(second.anotherCopyRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 3000);
+}
+
+TEST(SingleInstance, NamesDifferPerProgramFolder) {
+    EXPECT_NE(SingleInstance::serverNameFor("/a"), SingleInstance::serverNameFor("/b"));
+    EXPECT_EQ(SingleInstance::serverNameFor("/a"), SingleInstance::serverNameFor("/a"));
+}
+
+// The real program: a second copy ends at once and leaves settings.txt alone.
+TEST(SingleInstance, SecondProgramCopyExitsWithoutTouchingSettings) {
+    test::TempFolder home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString settings = QString::fromStdString(home.file("settings.txt"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(CANTABOX_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settings), 10000);
+    QTest::qWait(300);  // past the start-up writes
+    const std::string before = home.read("settings.txt");
+    const QDateTime modified = QFileInfo(settings).lastModified();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(QStringLiteral(CANTABOX_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(home.read("settings.txt"), before);
+    EXPECT_EQ(QFileInfo(settings).lastModified(), modified);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    if (!first.waitForFinished(5000)) first.kill();
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndExit) {
+    for (const char* flag : {"--help", "--version"}) {
+        QProcess process;
+        process.start(QStringLiteral(CANTABOX_EXECUTABLE), {QString::fromLatin1(flag)});
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(process.readAllStandardOutput().contains("antabox")) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace cb

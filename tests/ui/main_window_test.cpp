@@ -1,0 +1,105 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "../app/fakes.h"
+#include "../app/temp_folder.h"
+#include "app/app.h"
+#include "app/files.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_timers.h"
+#include "ui/karaoke_line_window.h"
+
+namespace cb {
+namespace {
+
+struct RealWindow : testing::Test {
+    test::TempFolder home;
+    MainWindow window;
+    QtTimers timers;
+    QtClock clock;
+    test::FakeHotKeys hotKeys;
+    test::FakeRegistry registry;
+    test::FakeInstance instance;
+    test::FakeShell shell;
+    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell},
+            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
+
+    RealWindow() {
+        window.setApp(&app);
+        timers.setHandler([this](TimerId id) { app.onTimer(id); });
+    }
+};
+
+TEST_F(RealWindow, HasTheDesignControls) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmMain"));
+    const char* buttons[] = {"next", "reload", "stop", "lock", "print", "open", "album", "fulltext",
+                             "artist", "blogger", "karaoke", "getkaraoke", "karaokeline", "milk",
+                             "Properties", "Help"};
+    QList<QAction*> actions = window.toolbar1()->actions();
+    ASSERT_EQ(actions.size(), 16);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(buttons[i]));
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("lock"))->isCheckable());
+    for (const char* key : {"status", "karavailable", "connection", "player", "fromcache", "cleaned"})
+        EXPECT_NE(window.statusPanel(QString::fromLatin1(key)), nullptr) << key;
+    EXPECT_EQ(window.statusPanel(QStringLiteral("status"))->text(),
+              QString::fromStdString(app.LangText(174)));
+    // Captions come from the language table.
+    EXPECT_EQ(window.toolbarButton(QStringLiteral("next"))->toolTip(),
+              QString::fromStdString(app.LangText(72)));
+    EXPECT_EQ(window.menuEntry(QStringLiteral("mnunext"))->text(),
+              QString::fromStdString(app.LangText(72) + " [F5]"));
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("milk"))->isEnabled());
+    EXPECT_FALSE(window.menuEntry(QStringLiteral("mnumilkdrop"))->isVisible());
+    EXPECT_TRUE(fileExists(home.file("settings.txt")));
+}
+
+TEST_F(RealWindow, PopupShowsAndHidesOnItsTimer) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    app.PopUp("Karaoke available", "http://127.0.0.1:1/k", "k");
+    EXPECT_TRUE(window.splash()->isVisible());
+    EXPECT_EQ(window.lblSplash()->text(), QStringLiteral("Karaoke available"));
+    EXPECT_TRUE(window.lblLink()->isVisible());
+    EXPECT_EQ(window.splash()->palette().color(QPalette::Window), QColor(0x00, 0x99, 0xFF));
+    // The "k" notice lasts four seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.splash()->isVisible(), 6000);
+}
+
+TEST_F(RealWindow, ExitCommandClosesAndSaves) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    home.write("settings.txt", "old");
+    app.mnuexit_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(app.ended(), 3000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(home.read("settings.txt").starts_with("Appearance related\r\n"));
+}
+
+TEST_F(RealWindow, MinimizeOnCloseKeepsTheProgramRunning) {
+    home.write("settings.txt", "[MinimizeOnClose] 1");
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    EXPECT_FALSE(app.queryUnload(true));
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_FALSE(app.ended());
+}
+
+TEST_F(RealWindow, KaraokeLineWindowFollowsTheSettings) {
+    home.write("settings.txt", "[KarLineOn] 1\r\n[KarWidth] 3000\r\n[KarHeight] 300\r\n[KBarAlign] 1");
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    KaraokeLineState line = window.karaokeLineState();
+    EXPECT_TRUE(line.visible);
+    EXPECT_EQ(line.alignment, 1);
+    EXPECT_NEAR(line.innerWidth, 3000, 30);
+    EXPECT_NEAR(line.innerHeight, 300, 30);
+}
+
+}  // namespace
+}  // namespace cb
