@@ -1,0 +1,36 @@
+#include "cache/lyrics_display.h"
+
+#include "cache/lyrics_file.h"
+
+namespace cb {
+
+namespace {
+
+std::size_t codePointCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace
+
+LyricsDisplay describeLyrics(std::string_view text, const DisplayInputs& inputs) {
+    LyricsDisplay shown;
+    shown.locked = inputs.locked;
+    if (inputs.compact) shown.viewText = compactHeader(inputs.displayArtist, inputs.displaySong);
+    shown.viewText += lyricsBody(text);
+    shown.source = GetLyricsSource(text);
+    shown.unfiltered = isUnfiltered(text);
+    if (shown.unfiltered) {
+        shown.statusText = inputs.random <= 0.8 ? kTextUnfilteredSource : kTextUnfilteredSourceAlt;
+    } else {
+        shown.statusText = kTextFilteredSource;
+        shown.statusParameter = shown.source.empty() ? "unknown" : shown.source;
+        if (codePointCount(shown.source) < kMaxSourceToolTip) shown.openToolTip = shown.source;
+    }
+    shown.saveTagEnabled = !shown.unfiltered && inputs.mediaFileKnown;
+    return shown;
+}
+
+}  // namespace cb
