@@ -1,0 +1,16 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/utf8.h"
+#include "retrieve/entities.h"
+
+// Decoding never lengthens a text, and valid UTF-8 stays valid.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string out = cb::specchars(text);
+    if (out.size() > text.size()) __builtin_trap();
+    if (cb::isValidUtf8(text) && !cb::isValidUtf8(out)) __builtin_trap();
+    return 0;
+}
