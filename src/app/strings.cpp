@@ -1,7 +1,7 @@
 #include "app/strings.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 namespace cb {
 
@@ -31,30 +31,30 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return toLowerAscii(x) == toLowerAscii(y); });
 }
 
-namespace {
-struct NoCaseHash {
-    std::size_t operator()(char c) const { return static_cast<unsigned char>(toLowerAscii(c)); }
-};
-struct NoCaseEqual {
-    bool operator()(char a, char b) const { return toLowerAscii(a) == toLowerAscii(b); }
-};
-}  // namespace
-
 std::size_t findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
     if (from > haystack.size()) return npos;
     if (needle.empty()) return from;
     if (needle.size() > haystack.size() - from) return npos;
-    auto begin = haystack.begin() + static_cast<std::ptrdiff_t>(from);
-    std::string_view::const_iterator it;
-    if (needle.size() < 4) {
-        it = std::search(begin, haystack.end(), needle.begin(), needle.end(), NoCaseEqual{});
-    } else {
-        // Horspool keeps long page scans near linear.
-        std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end(), NoCaseHash{},
-                                                    NoCaseEqual{});
-        it = searcher(begin, haystack.end()).first;
+    const char first = toLowerAscii(needle[0]);
+    const char firstUpper = toUpperAscii(first);
+    const std::string_view rest = needle.substr(1);
+    const char* data = haystack.data();
+    const std::size_t last = haystack.size() - needle.size();
+    // The next position of each spelling of the first letter, found by memchr
+    // and only searched again once passed, so each byte is looked at once.
+    auto next = [&](char c, std::size_t at) {
+        const void* hit = std::memchr(data + at, c, last - at + 1);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : npos;
+    };
+    std::size_t nextLower = next(first, from);
+    std::size_t nextUpper = firstUpper == first ? npos : next(firstUpper, from);
+    for (;;) {
+        std::size_t at = std::min(nextLower, nextUpper);
+        if (at == npos) return npos;
+        if (equalsNoCase(haystack.substr(at + 1, rest.size()), rest)) return at;
+        if (at == nextLower) nextLower = at < last ? next(first, at + 1) : npos;
+        else nextUpper = at < last ? next(firstUpper, at + 1) : npos;
     }
-    return it == haystack.end() ? npos : static_cast<std::size_t>(it - haystack.begin());
 }
 
 bool containsNoCase(std::string_view haystack, std::string_view needle) {

@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"missingCloseKeepsRest", "a<!--b", "<!--", "-->", "a<!--b"},
         BlockCase{"nestedBracketsGoWhole", "Song (live (remix)) end", "(", ")", "Song  end"},
         BlockCase{"unbalancedNestingEndsAtFirstClose", "a{b{c}d", "{", "}", "ad"},
+        BlockCase{"balancingStaysOffAfterAnUnbalancedBlock", "{a{b}x{c{d}e}", "{", "}", "xe}"},
         BlockCase{"overlappingMarkers", "a<!-->b", "<!--", "-->", "ab"},
         BlockCase{"noMarkers", "plain text", "(", ")", "plain text"},
         BlockCase{"utf8Kept", "Grüße [x] ☺", "[", "]", "Grüße  ☺"}),
@@ -46,6 +47,15 @@ TEST(RemoveBlocks, StaysLinearOnManyBlocks) {
     std::string out = RemoveBlocks(page, "<!--", "-->");
     EXPECT_EQ(out.find("comment"), std::string::npos);
     EXPECT_EQ(out.size(), 20000u * std::string("text  ").size());
+}
+
+TEST(RemoveBlocks, NestingThatNeverBalancesStaysLinear) {
+    // Each "{{}" leaves one opening unclosed; balancing every block against the
+    // rest of the text would rescan it 40,000 times.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "{{}";
+    EXPECT_EQ(RemoveBlocks(text + "tail", "{", "}"), "tail");
+    EXPECT_EQ(RemoveBlocks("{a{b} (x) {c}d", "{", "}"), " (x) d");
 }
 
 }  // namespace
