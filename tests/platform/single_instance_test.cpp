@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "qt_wait.h"
+
 #include "../app/temp_folder.h"
 
 namespace cb {
@@ -22,7 +24,7 @@ TEST(SingleInstance, SecondGuardFindsTheFirstAndWakesIt) {
 
     SingleInstance second(name);
     EXPECT_TRUE(second.anotherCopyRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 3000);
+    ASSERT_SOON_EQ(activations, 1, 3000);
 }
 
 TEST(SingleInstance, NamesDifferPerProgramFolder) {
@@ -42,7 +44,7 @@ TEST(SingleInstance, SecondProgramCopyExitsWithoutTouchingSettings) {
     first.setProcessEnvironment(environment);
     first.start(QStringLiteral(CANTABOX_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settings), 10000);
+    ASSERT_SOON(QFileInfo::exists(settings), 10000);
     QTest::qWait(300);  // past the start-up writes
     const std::string before = home.read("settings.txt");
     const QDateTime modified = QFileInfo(settings).lastModified();

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "qt_wait.h"
+
 #include "../app/fake_lyrics_view_host.h"
 #include "../app/temp_folder.h"
 
@@ -118,7 +120,7 @@ TEST_F(LyricsViewWidget, TypingIntoAReadOnlyViewSearchesAndFlashesOnFailure) {
     EXPECT_EQ(host.said.back(), "T168:lox");
     EXPECT_TRUE(view->isFlashing());
     EXPECT_EQ(view->viewport()->palette().color(QPalette::Base), QColor(255, 0, 0));
-    QTRY_VERIFY(!view->isFlashing());
+    ASSERT_SOON(!view->isFlashing(), 5000);
     EXPECT_EQ(view->viewport()->palette().color(QPalette::Base), QColor(255, 255, 192));
 
     const std::size_t said = host.said.size();

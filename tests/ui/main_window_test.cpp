@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "qt_wait.h"
+
 #include "../app/fakes.h"
 #include "../app/temp_folder.h"
 #include "app/app.h"
@@ -29,7 +31,8 @@ struct RealWindow : testing::Test {
     test::FakeRegistry registry;
     test::FakeInstance instance;
     test::FakeShell shell;
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell},
+    test::FakePlayer player;
+    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, player},
             Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
 
     RealWindow() {
@@ -71,14 +74,14 @@ TEST_F(RealWindow, PopupShowsAndHidesOnItsTimer) {
     EXPECT_TRUE(window.lblLink()->isVisible());
     EXPECT_EQ(window.splash()->palette().color(QPalette::Window), QColor(0x00, 0x99, 0xFF));
     // The "k" notice lasts four seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(!window.splash()->isVisible(), 6000);
+    ASSERT_SOON(!window.splash()->isVisible(), 6000);
 }
 
 TEST_F(RealWindow, ExitCommandClosesAndSaves) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     home.write("settings.txt", "old");
     app.mnuexit_Click();
-    QTRY_VERIFY_WITH_TIMEOUT(app.ended(), 3000);
+    ASSERT_SOON(app.ended(), 3000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(home.read("settings.txt").starts_with("Appearance related\r\n"));
 }
