@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/program_folder.h"
 #include "platform/linux/x11_hot_keys.h"
+#include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_shell.h"
@@ -28,6 +29,7 @@ const char kUsage[] =
     "Options:\n"
     "  --help       Show this help and exit.\n"
     "  --version    Show the version and exit.\n"
+    "  --verbose    Tell on standard error how each song is found.\n"
     "  FROMWINAMP   Started by a player plug-in; ends at once unless\n"
     "               \"Start with player\" is set.\n"
     "\n"
@@ -48,7 +50,12 @@ std::vector<std::string> languageFallbackFolders(const QString& executableDir) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--verbose") == 0) {
+            verbose = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -76,9 +83,12 @@ int main(int argc, char** argv) {
     cb::QtRegistry registry;
     cb::QtShell shell;
     cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program));
+    cb::MprisPlayerSource player;
 
-    cb::App app(cb::Platform{window, timers, clock, hotKeys, registry, instance, shell}, folders,
-                arguments);
+    cb::App app(cb::Platform{window, timers, clock, hotKeys, registry, instance, shell, player},
+                folders, arguments);
+    if (verbose)
+        app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });
     window.setApp(&app);
     timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
     hotKeys.setHandler([&app](int id) { app.onHotKey(id); });

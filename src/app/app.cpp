@@ -1,19 +1,23 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "app/files.h"
 #include "app/interface_texts.h"
+#include "app/lyrics_view_logic.h"
 #include "app/settings_file.h"
 #include "app/strings.h"
 #include "app/utf8.h"
+#include "cache/lyrics_display.h"
+#include "cache/lyrics_file.h"
 #include "detect/visualiser_file.h"
 
 namespace cb {
 
 namespace {
-constexpr int kPollIntervalMs = 200;
 constexpr int kKaraokeClockMs = 50;
 constexpr int kKaraokeIndexMaxAgeDays = 60;
 constexpr std::size_t kLanguageFileCap = 1024 * 1024;
@@ -28,11 +32,19 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_registry(platform.registry),
       m_instance(platform.instance),
       m_shell(platform.shell),
+      m_player(platform.player),
       m_folders(std::move(folders)),
       m_arguments(std::move(arguments)),
-      m_notices(m_view, m_timers, m_options) {
+      m_notices(m_view, m_timers, m_options),
+      m_cache(m_options, m_folders.program),
+      m_poll(*this, m_player) {
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) mnuexit_Click();
+    });
+    // A player's title change runs a tick at once instead of at the next one;
+    // a frozen or stopped poll timer is left alone.
+    m_player.setChangeHandler([this] {
+        if (m_timers.isRunning(TimerId::Timer1)) m_poll.Timer1_Timer();
     });
 }
 
@@ -227,7 +239,8 @@ void App::unload() {
 
 void App::onTimer(TimerId id) {
     switch (id) {
-        case TimerId::Timer1: Timer1_Timer(); break;
+        case TimerId::Timer1: m_poll.Timer1_Timer(); break;
+        case TimerId::timSave: onSaveTimer(); break;
         case TimerId::Timer2: m_notices.onPopupTimer(); break;
         case TimerId::Timer3: Timer3_Timer(); break;
         case TimerId::timStatusbar: m_notices.onStatusTimer(); break;
@@ -353,6 +366,133 @@ void App::ShowConnectionState() {
     const bool online = m_options.IsNetwork;
     m_view.setStatusPicture("connection", online ? "online" : "offline");
     m_view.setStatusToolTip("connection", LangText(106) + " - " + LangText(online ? 161 : 162));
+}
+
+}  // namespace cb
+
+namespace cb {
+
+void App::resetSongState() {
+    m_lyricsText.clear();
+    m_currentAddress.clear();
+    m_candidateIndex = 0;
+    SongState& song = m_poll.state();
+    song.currentTitle.clear();
+    song.handledTitle = kSearchMarker;
+}
+
+void App::restartKaraokeClock() {
+    m_timers.stop(TimerId::Timer3);
+    m_timers.start(TimerId::Timer3, kKaraokeClockMs);
+}
+
+void App::showLyrics(const std::string& text) {
+    const SongState& song = m_poll.state();
+    DisplayInputs inputs;
+    inputs.locked = m_cache.isLocked(song.key);
+    inputs.compact = m_options.Compact;
+    inputs.displayArtist = song.artist;
+    inputs.displaySong = song.song;
+    inputs.random = m_clock.random();
+    inputs.mediaFileKnown = !m_poll.playerStatus().playingFile.empty();
+    LyricsDisplay display = describeLyrics(text, inputs);
+
+    m_view.setButtonEnabled("lock", true);
+    m_view.setButtonChecked("lock", display.locked);
+    m_view.setButtonImage("lock", lockButtonImage(display.locked));
+    m_view.setLyricsReadOnly(display.locked);
+    m_view.setLyricsText(display.viewText);
+    Say(LangText(display.statusText, display.statusParameter));
+    if (display.openToolTip) m_view.setButtonToolTip("open", *display.openToolTip);
+    m_view.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
+}
+
+void App::showCachedLyrics(const std::string& text) {
+    m_lyricsText = text;
+    m_fromCache = true;
+    // The "cleaned" panel tells whether a site filter cut these lyrics.
+    const std::string filter = Between(text, "* [", "] filter used", false, true);
+    if (text.find("] filter used") == npos) {
+        m_view.setStatusPicture("cleaned", "raw");
+        m_view.setStatusToolTip("cleaned", LangText(197));
+    } else {
+        m_view.setStatusPicture("cleaned", "correct");
+        m_view.setStatusToolTip("cleaned", LangText(242, filter));
+    }
+    Say(LangText(213));
+    const std::time_t stamp = std::chrono::system_clock::to_time_t(m_poll.state().cacheDate);
+    char date[32] = "";
+    if (std::tm local{}; localtime_r(&stamp, &local))
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+    m_view.setStatusPicture("fromcache", "save");
+    m_view.setStatusToolTip("fromcache", LangText(211, date));
+    m_currentAddress.clear();
+    ++m_cacheHits;
+    showLyrics(text);
+    // A page holding a whole album opens at the song.
+    const std::string& songName = m_poll.state().song;
+    const std::string body = lyricsBody(text);
+    if (codePointCount(body) >= 4001 && !songName.empty()) {
+        std::size_t at = findNoCase(body, songName);
+        if (at != npos && at >= 20)
+            m_view.selectLyrics(codePointCount(std::string_view(body).substr(0, at)),
+                                codePointCount(songName));
+    }
+}
+
+std::string App::lyricsSource() const { return GetLyricsSource(m_lyricsText); }
+
+void App::startSaveTimer() {
+    m_timers.stop(TimerId::timSave);
+    m_timers.start(TimerId::timSave, kAutosaveIntervalMs);
+}
+
+void App::setEditedSong(const std::string& title) { m_autosave.viewChanged(false, title); }
+
+void App::onSaveTimer() {
+    m_timers.stop(TimerId::timSave);
+    const SongState& song = m_poll.state();
+    if (!m_autosave.timerFired(song.currentTitle)) return;
+    CacheWrite write = m_cache.autosave(song.key, m_view.lyricsText(),
+                                        m_options.Compact ? compactHeader(song.artist, song.song) : "");
+    if (write.locked) {
+        Say(LangText(kTextLocked));
+    } else {
+        Say(LangText(kTextSaved));
+        m_view.setStatusPicture("status", "save");
+    }
+    m_lyricsText = write.text;
+}
+
+void App::startBatchDownload(const std::string& titleList) {
+    m_batchList = titleList;
+    writeFileAtomically(m_folders.program + "/lyrics.txt", "");
+}
+
+void App::toggleCompactMode() {
+    m_options.Compact = !m_options.Compact;
+    m_view.setMenuChecked("compact", m_options.Compact);
+    m_view.setCompact(m_options.Compact);
+}
+
+void App::onSongTitleEntered(const std::string& title) { m_poll.takeTypedTitle(title); }
+
+void App::onLockClicked(bool pressed) {
+    const SongKey& key = m_poll.state().key;
+    const bool locked = m_cache.setLocked(key, pressed);
+    m_view.setButtonChecked("lock", locked);
+    m_view.setButtonImage("lock", lockButtonImage(locked));
+    m_view.setLyricsReadOnly(locked);
+}
+
+void App::mnuclean_Click() {
+    m_view.setLyricsText("");
+    CacheWrite write = m_cache.clear(m_poll.state().key);
+    if (write.locked) {
+        Say(LangText(kTextLocked));
+        showLyrics(write.text);
+    }
+    m_lyricsText = write.text;
 }
 
 }  // namespace cb

@@ -2,19 +2,26 @@
 // The main window's state and the program's spine: start-up, the close
 // request, shutdown, and the shared services every subsystem reaches through it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/language.h"
+#include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/options.h"
+#include "cache/autosave_tracker.h"
+#include "cache/lyrics_cache.h"
+#include "detect/poll_loop.h"
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
 #include "platform/instance_guard.h"
+#include "platform/player_source.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
 #include "platform/view.h"
+#include "retrieve/site_filters.h"
 #include "service/service_status.h"
 
 namespace cb {
@@ -27,6 +34,7 @@ struct Platform {
     Registry& registry;
     InstanceGuard& instance;
     Shell& shell;
+    PlayerSource& player;
 };
 
 struct Folders {
@@ -34,7 +42,7 @@ struct Folders {
     std::vector<std::string> languageFallback;  // searched for language files after it
 };
 
-class App {
+class App : public LyricsViewHost {
 public:
     enum class LoadOutcome { Running, SecondCopy, Ended };
     enum class TrayClick { Left, Right, Double };
@@ -54,6 +62,12 @@ public:
     void onWindowStateChanged();
     void onPopupLinkClicked();
     void onConnectionPanelClicked();
+    // Enter in the song title box, or the Go button.
+    void onSongTitleEntered(const std::string& title);
+    // The "lock" toolbar button was pressed or released.
+    void onLockClicked(bool pressed);
+    // "Clear these lyrics".
+    void mnuclean_Click();
 
     // The Exit command: the next close request is not turned into a minimise.
     void mnuexit_Click();
@@ -68,23 +82,67 @@ public:
     void SaveOptions();
     void ShowConnectionState();
 
-    std::string LangText(int number, std::string_view p1 = kNoParam,
-                         std::string_view p2 = kNoParam, std::string_view p3 = kNoParam) const {
+    std::string LangText(int number, std::string_view p1 = kNoParam, std::string_view p2 = kNoParam,
+                         std::string_view p3 = kNoParam) const override {
         return m_language.LangText(number, p1, p2, p3);
     }
-    void Say(const std::string& text) { m_notices.Say(text); }
+    void Say(const std::string& text) override { m_notices.Say(text); }
     void SayTemp(const std::string& text) { m_notices.SayTemp(text); }
     void PopUp(const std::string& text, const std::string& link, const std::string& kind) {
         m_notices.PopUp(text, link, kind);
     }
     void KillSplash() { m_notices.KillSplash(); }
 
+    // The lyrics of the current song: the display path and a cache hit.
+    void showLyrics(const std::string& text);
+    void showCachedLyrics(const std::string& text);
+    // The page downloader's connection and the search; filled by the web retrieval.
+    void closeDownload() {}
+    void StartSearch() {}
+    void setCandidateIndex(int index) { m_candidateIndex = index; }
+    // Karaoke work at a song change; filled by the karaoke features.
+    void closeKaraokeRecording() {}
+    void restartKaraokeClock();
+    void setFromCache(bool fromCache) { m_fromCache = fromCache; }
+    bool fromCache() const { return m_fromCache; }
+    const std::string& lyricsText() const { return m_lyricsText; }
+    void setLyricsTextOnly(const std::string& text) { m_lyricsText = text; }
+    // One line per event of a song's road on standard error, with --verbose.
+    void setVerboseSink(std::function<void(const std::string&)> sink) { m_verbose = std::move(sink); }
+    void verbose(const std::string& line) const {
+        if (m_verbose) m_verbose(line);
+    }
+
+    // LyricsViewHost
+    MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
+                             MessageIcon icon) override {
+        return m_view.messageBox(text, buttons, icon);
+    }
+    const std::string& programFolder() const override { return m_folders.program; }
+    std::string currentSongTitle() const override { return m_poll.state().currentTitle; }
+    std::string lyricsSource() const override;
+    void setLyricsText(const std::string& text) override { m_lyricsText = text; }
+    void startSaveTimer() override;
+    void setEditedSong(const std::string& title) override;
+    void setTypingFlag() override { m_autosave.keyReleased(); }
+    void KarImport(const std::string&, bool) override {}
+    void showFilterSubmission(const std::string&, const std::string&) override {}
+    void startBatchDownload(const std::string& titleList) override;
+    std::string FetchUrl(const std::string&, std::size_t) override { return {}; }
+    void explain(const std::string&) override {}
+    void toggleCompactMode() override;
+
+    View& view() { return m_view; }
+    Timers& timers() { return m_timers; }
+    Clock& clock() { return m_clock; }
+    LyricsCache& cache() { return m_cache; }
+    PollLoop& pollLoop() { return m_poll; }
+    const SiteFilters& siteFilters() const { return m_filters; }
     Options& options() { return m_options; }
     const Language& language() const { return m_language; }
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
     const std::vector<std::string>& languages() const { return m_languages; }
-    const std::string& programFolder() const { return m_folders.program; }
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
     const std::string& karaokeIndex() const { return m_karaokeIndex; }
     bool resetFlag() const { return m_resetFlag; }
@@ -98,11 +156,10 @@ private:
     void connectITunes() {}            // no iTunes on this platform: the connection stays empty
     void createAutomationObject() {}   // the automation interface
     void CheckServiceStatus() {}       // status file request, filter update, update question
-    void LoadFilters() {}              // the site filters
-    void resetSongState() {}           // lyrics source, title, search state and result list
+    void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
+    void resetSongState();
     void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
     void closeDownloadSocket() {}      // the page downloader's connection
-    void Timer1_Timer() {}             // the poll loop
     void Timer3_Timer() {}             // the karaoke clock
 
     void applyLoadedAppearance();
@@ -111,6 +168,7 @@ private:
     void loadKaraokeIndexFile();
     std::string findLanguageFile(const std::string& name) const;
     bool fromWinamp() const;
+    void onSaveTimer();
 
     View& m_view;
     Timers& m_timers;
@@ -119,6 +177,7 @@ private:
     Registry& m_registry;
     InstanceGuard& m_instance;
     Shell& m_shell;
+    PlayerSource& m_player;
     Folders m_folders;
     std::vector<std::string> m_arguments;
 
@@ -129,6 +188,17 @@ private:
     std::vector<std::string> m_languages;
     std::string m_visualiserFile;
     std::string m_karaokeIndex;
+    SiteFilters m_filters;
+    LyricsCache m_cache;
+    AutosaveTracker m_autosave;
+    PollLoop m_poll;
+    std::string m_lyricsText;
+    std::string m_currentAddress;
+    std::string m_batchList;
+    std::function<void(const std::string&)> m_verbose;
+    int m_candidateIndex = 0;
+    int m_cacheHits = 0;
+    bool m_fromCache = false;
 
     bool m_exitFlag = false;
     bool m_resetFlag = false;

@@ -118,6 +118,20 @@ public:
     // list and line window.
     virtual void applyDisplayFonts() = 0;
 
+    // The lyrics view (text with CR LF line ends) and the song title box.
+    virtual void setLyricsText(const std::string& text) = 0;
+    virtual std::string lyricsText() const = 0;
+    virtual void setLyricsReadOnly(bool readOnly) = 0;
+    // Selects code points [start, start + length) of the lyrics.
+    virtual void selectLyrics(std::size_t start, std::size_t length) = 0;
+    virtual void setSongTitle(const std::string& title) = 0;
+    virtual std::string songTitle() const = 0;
+    virtual void setButtonChecked(const std::string& key, bool checked) = 0;
+    virtual void setButtonImage(const std::string& key, const std::string& image) = 0;
+    virtual void setProgress(int value) = 0;
+    // Disables (false) or re-enables the whole main window.
+    virtual void setWindowEnabled(bool enabled) = 0;
+
     // The toolbar arrangement kept in the user's settings store.
     virtual void restoreToolbarLayout() = 0;
     virtual void saveToolbarLayout() = 0;

@@ -28,6 +28,7 @@
 
 #include "app/app.h"
 #include "ui/karaoke_line_window.h"
+#include "ui/lyrics_view.h"
 
 namespace cb {
 
@@ -131,9 +132,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     titleRow->addWidget(m_cmbQuickPick);
     column->addLayout(titleRow);
 
-    m_text1 = new QPlainTextEdit(central);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text1 = new LyricsView(central);
+    m_text1->setPopupMenu(m_mnuPopup);
     column->addWidget(m_text1, 1);
 
     m_frmKaraoke = new QFrame(central);
@@ -198,6 +198,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_karaokeLine = new KaraokeLineWindow(this);
     m_karaokeLine->hide();
+    connectCommands();
 
     // Design size; a window never gets smaller than 2720 x 2620 twips.
     setMinimumSize(static_cast<int>(2720 / twipsPerPixelX()),
@@ -412,11 +413,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(false);
             return true;
         }
-    }
-    if (event->type() == QEvent::ContextMenu && watched == m_text1) {
-        // The text box's own menu never shows; ours does.
-        m_mnuPopup->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -639,8 +635,8 @@ void MainWindow::focusSongTitleIfVisible() {
 void MainWindow::setLyricsDropEnabled(bool enabled) { m_text1->setAcceptDrops(enabled); }
 
 void MainWindow::setMessageHooks(bool installed) {
-    if (installed) m_text1->installEventFilter(this);
-    else m_text1->removeEventFilter(this);
+    // The view shows the program's own menu; without the hooks Qt's built-in one returns.
+    m_text1->setContextMenuPolicy(installed ? Qt::NoContextMenu : Qt::DefaultContextMenu);
 }
 
 void MainWindow::setKeywordList(const std::vector<std::string>& keywords) {
@@ -730,6 +726,63 @@ void MainWindow::applyDisplayFonts() {
     lineFont.setFamily(m_text1->font().family());
     m_karaokeLine->label()->setFont(lineFont);
 }
+
+void MainWindow::setApp(App* app) {
+    m_app = app;
+    m_text1->setHost(app);
+}
+
+void MainWindow::connectCommands() {
+    auto onTrigger = [this](QAction* action, auto handler) {
+        if (action) connect(action, &QAction::triggered, this, handler);
+    };
+    onTrigger(m_buttons.value(QStringLiteral("lock")), [this](bool pressed) {
+        if (m_app) m_app->onLockClicked(pressed);
+    });
+    onTrigger(m_menuEntries.value(QStringLiteral("mnuclean")), [this] {
+        if (m_app) m_app->mnuclean_Click();
+    });
+    onTrigger(m_menuEntries.value(QStringLiteral("mnucopy")), [this] { m_text1->CopyText(); });
+    onTrigger(m_menuEntries.value(QStringLiteral("mnupaste")), [this] { m_text1->PasteText(); });
+    onTrigger(m_menuEntries.value(QStringLiteral("copypath")), [this] { m_text1->copyLyricsUrl(); });
+    onTrigger(m_menuEntries.value(QStringLiteral("compact")), [this] {
+        if (m_app) m_app->toggleCompactMode();
+    });
+    auto takeTitle = [this] {
+        if (m_app) m_app->onSongTitleEntered(ss(m_txtSongtitle->text()));
+    };
+    connect(m_txtSongtitle, &QLineEdit::returnPressed, this, takeTitle);
+    connect(m_btnGo, &QToolButton::clicked, this, [this, takeTitle] {
+        m_txtSongtitle->setFocus();
+        takeTitle();
+    });
+}
+
+void MainWindow::setLyricsText(const std::string& text) { m_text1->setLyricsText(text); }
+
+std::string MainWindow::lyricsText() const { return m_text1->lyricsText(); }
+
+void MainWindow::setLyricsReadOnly(bool readOnly) { m_text1->setReadOnly(readOnly); }
+
+void MainWindow::selectLyrics(std::size_t start, std::size_t length) {
+    m_text1->selectLyrics(Selection{start, length});
+}
+
+void MainWindow::setSongTitle(const std::string& title) { m_txtSongtitle->setText(qs(title)); }
+
+std::string MainWindow::songTitle() const { return ss(m_txtSongtitle->text()); }
+
+void MainWindow::setButtonChecked(const std::string& key, bool checked) {
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setChecked(checked);
+}
+
+void MainWindow::setButtonImage(const std::string& key, const std::string& image) {
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setIcon(pictureIcon(qs(image), style()));
+}
+
+void MainWindow::setProgress(int value) { m_progressBar->setValue(value); }
+
+void MainWindow::setWindowEnabled(bool enabled) { setEnabled(enabled); }
 
 void MainWindow::restoreToolbarLayout() {
     QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));

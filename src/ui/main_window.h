@@ -25,6 +25,7 @@ namespace cb {
 
 class App;
 class KaraokeLineWindow;
+class LyricsView;
 
 // frmMain: a thin view over the core. It lays out the controls, shows what
 // the core asks, and forwards the user's actions.
@@ -34,14 +35,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void setApp(App* app) { m_app = app; }
+    void setApp(App* app);
 
     // Controls by their design names, for the composition root and tests.
     QToolBar* toolbar1() const { return m_toolbar1; }
     QToolBar* toolbar2() const { return m_toolbar2; }
     QLineEdit* txtSongtitle() const { return m_txtSongtitle; }
     QComboBox* cmbQuickPick() const { return m_cmbQuickPick; }
-    QPlainTextEdit* text1() const { return m_text1; }
+    LyricsView* text1() const { return m_text1; }
     QFrame* splash() const { return m_splash; }
     QLabel* lblSplash() const { return m_lblSplash; }
     QLabel* lblLink() const { return m_lblLink; }
@@ -100,6 +101,16 @@ public:
     void showKaraokeLine(bool visible) override;
     KaraokeLineState karaokeLineState() const override;
     void applyDisplayFonts() override;
+    void setLyricsText(const std::string& text) override;
+    std::string lyricsText() const override;
+    void setLyricsReadOnly(bool readOnly) override;
+    void selectLyrics(std::size_t start, std::size_t length) override;
+    void setSongTitle(const std::string& title) override;
+    std::string songTitle() const override;
+    void setButtonChecked(const std::string& key, bool checked) override;
+    void setButtonImage(const std::string& key, const std::string& image) override;
+    void setProgress(int value) override;
+    void setWindowEnabled(bool enabled) override;
     void restoreToolbarLayout() override;
     void saveToolbarLayout() override;
     void closeOtherWindows() override;
@@ -116,6 +127,7 @@ private:
     void buildTitleRow(QWidget* central);
     void buildMenus();
     void buildStatusBar();
+    void connectCommands();
     QAction* addMenuEntry(QMenu* menu, const char* name, const char* caption);
     QAction* addButton(const char* key, const char* toolTip, const QIcon& icon);
     double twipsPerPixelX() const;
@@ -128,7 +140,7 @@ private:
     QLineEdit* m_txtSongtitle = nullptr;
     QToolButton* m_btnGo = nullptr;
     QComboBox* m_cmbQuickPick = nullptr;
-    QPlainTextEdit* m_text1 = nullptr;
+    LyricsView* m_text1 = nullptr;
     QFrame* m_frmKaraoke = nullptr;
     QListWidget* m_lstKaraoke = nullptr;
     QLabel* m_lblKarInstr = nullptr;

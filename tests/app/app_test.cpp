@@ -35,12 +35,13 @@ struct AppFixture : testing::Test {
     FakeRegistry registry;
     FakeInstance instance;
     FakeShell shell;
+    FakePlayer player;
     std::vector<std::string> languageFolders{CANTABOX_TEST_LANG_DIR};
     std::unique_ptr<App> app;
 
     App& start(std::vector<std::string> args = {}) {
         app = std::make_unique<App>(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell},
+            Platform{view, timers, clock, hotKeys, registry, instance, shell, player},
             Folders{home.path(), languageFolders}, std::move(args));
         return *app;
     }

@@ -3,6 +3,7 @@
 // from a script.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
 #include "platform/instance_guard.h"
+#include "platform/player_source.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -117,6 +119,25 @@ public:
     void showKaraokeLine(bool v) override { karaokeLine.visible = v; }
     KaraokeLineState karaokeLineState() const override { return karaokeLine; }
     void applyDisplayFonts() override {}
+    std::string lyrics, title;
+    bool readOnly = false, windowEnabled = true;
+    int progress = -1;
+    std::size_t selectionStart = 0, selectionLength = 0;
+    std::map<std::string, bool> buttonChecked;
+    std::map<std::string, std::string> buttonImage;
+    void setLyricsText(const std::string& t) override { lyrics = t; }
+    std::string lyricsText() const override { return lyrics; }
+    void setLyricsReadOnly(bool r) override { readOnly = r; }
+    void selectLyrics(std::size_t start, std::size_t length) override {
+        selectionStart = start;
+        selectionLength = length;
+    }
+    void setSongTitle(const std::string& t) override { title = t; }
+    std::string songTitle() const override { return title; }
+    void setButtonChecked(const std::string& k, bool v) override { buttonChecked[k] = v; }
+    void setButtonImage(const std::string& k, const std::string& i) override { buttonImage[k] = i; }
+    void setProgress(int v) override { progress = v; }
+    void setWindowEnabled(bool e) override { windowEnabled = e; }
     void restoreToolbarLayout() override {}
     void saveToolbarLayout() override {}
     void closeOtherWindows() override { calls.push_back("closeOthers"); }
@@ -178,6 +199,26 @@ public:
         return true;
     }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+};
+
+class FakePlayer : public PlayerSource {
+public:
+    PlayerStatus status;
+    int queries = 0;
+    std::function<void()> onChange;
+    PlayerStatus query() override {
+        ++queries;
+        return status;
+    }
+    void setChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
+    // A player playing this song text.
+    void play(const std::string& songText, const std::string& id = "vlc") {
+        status.songText = songText;
+        status.playerId = id;
+        status.playerName = "VLC media player";
+        status.window = 1;
+        status.state = PlaybackState::Playing;
+    }
 };
 
 }  // namespace cb::test
