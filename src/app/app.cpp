@@ -14,6 +14,7 @@
 #include "cache/lyrics_display.h"
 #include "cache/lyrics_file.h"
 #include "detect/visualiser_file.h"
+#include "retrieve/charsets.h"
 
 namespace cb {
 
@@ -123,7 +124,10 @@ App::LoadOutcome App::load() {
     m_view.restoreToolbarLayout();
     m_view.saveToolbarLayout();
     // 21.
-    m_view.setDisplayCharset(m_options.FontCharset);
+    int encodingIndex = 0;
+    CharsetChoice charset = m_charset.SetCharset(encodingIndex, m_options.FontCharset);
+    m_view.setDisplayCharset(charset.fontCharset);
+    m_view.setEncodingMenuIndex(charset.checkedIndex);
     m_view.setMenuVisible("postit", m_options.SaveCurrent == 2);
     // 22.
     m_view.focusSongTitleIfVisible();
@@ -332,7 +336,16 @@ bool App::SetLang(const std::string& name) {
                           MessageIcon::Exclamation);
         return false;
     }
-    m_language.loadText(legacyTextToUtf8(text));
+    // A legacy language file names its character set on its first line.
+    if (!isValidUtf8(text)) {
+        Language probe;
+        probe.loadText(text.substr(0, text.find("\r\n")));
+        if (auto codePage = codePageForFontCharset(probe.charset()))
+            text = legacyTextToUtf8(text, *codePage);
+        else
+            text = legacyTextToUtf8(text);
+    }
+    m_language.loadText(text);
     applyInterfaceTexts(m_language, m_view);
     m_view.setInterfaceCharset(m_language.charset());
     return true;

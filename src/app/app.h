@@ -21,6 +21,7 @@
 #include "platform/shell.h"
 #include "platform/timers.h"
 #include "platform/view.h"
+#include "retrieve/charsets.h"
 #include "retrieve/site_filters.h"
 #include "service/service_status.h"
 
@@ -138,6 +139,7 @@ public:
     LyricsCache& cache() { return m_cache; }
     PollLoop& pollLoop() { return m_poll; }
     const SiteFilters& siteFilters() const { return m_filters; }
+    DisplayCharset& displayCharset() { return m_charset; }
     Options& options() { return m_options; }
     const Language& language() const { return m_language; }
     const Notices& notices() const { return m_notices; }
@@ -189,6 +191,7 @@ private:
     std::string m_visualiserFile;
     std::string m_karaokeIndex;
     SiteFilters m_filters;
+    DisplayCharset m_charset;
     LyricsCache m_cache;
     AutosaveTracker m_autosave;
     PollLoop m_poll;

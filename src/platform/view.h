@@ -71,8 +71,9 @@ public:
                                   const std::string& toolTipAndTag) = 0;
     // Character set of the interface fonts (not the lyrics, karaoke list or line).
     virtual void setInterfaceCharset(int charset) = 0;
-    // The lyrics font's character set.
+    // The lyrics font's character set, and the checked entry of the Encoding menu.
     virtual void setDisplayCharset(int charset) = 0;
+    virtual void setEncodingMenuIndex(int index) = 0;
 
     // A message box with the caption "Cantabox".
     virtual MessageAnswer messageBox(const std::string& text, MessageButtons buttons,

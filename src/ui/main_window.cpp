@@ -522,6 +522,11 @@ void MainWindow::setInterfaceCharset(int) {
 
 void MainWindow::setDisplayCharset(int) {}
 
+void MainWindow::setEncodingMenuIndex(int index) {
+    const QList<QAction*> entries = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
+    for (int i = 0; i < entries.size(); ++i) entries[i]->setChecked(i == index);
+}
+
 MessageAnswer MainWindow::messageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("Cantabox"));

@@ -70,6 +70,7 @@ public:
                           const std::string& toolTipAndTag) override;
     void setInterfaceCharset(int charset) override;
     void setDisplayCharset(int charset) override;
+    void setEncodingMenuIndex(int index) override;
     MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
                              MessageIcon icon) override;
     WindowState windowState() const override;

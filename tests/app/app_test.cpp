@@ -292,6 +292,15 @@ TEST_F(AppFixture, LanguageFilesMatchWithoutRegardToCase) {
               app->languages().end());
 }
 
+TEST_F(AppFixture, LegacyLanguageFileIsReadInItsOwnCharacterSet) {
+    // Windows-1251 bytes for "Привет" under character set 204 (Cyrillic).
+    home.write("Langrussian.lng", "204\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+    home.write("settings.txt", "[Language] Russian\r\n[FontCharset] 204");
+    load();
+    EXPECT_EQ(app->LangText(0), "\u041F\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(view.encodingIndex, 3);  // the Cyrillic entry of the Encoding menu
+}
+
 TEST_F(AppFixture, NoLanguageFileAtAllQuits) {
     languageFolders.clear();
     EXPECT_EQ(load(), App::LoadOutcome::Ended);

@@ -67,6 +67,8 @@ public:
     }
     void setInterfaceCharset(int) override {}
     void setDisplayCharset(int) override {}
+    int encodingIndex = -1;
+    void setEncodingMenuIndex(int index) override { encodingIndex = index; }
     MessageAnswer messageBox(const std::string& text, MessageButtons buttons, MessageIcon) override {
         messages.push_back(text);
         if (!answers.empty()) {

@@ -1,0 +1,94 @@
+// The whole road in the real window: a player on the session bus switches
+// songs, the window shows the cached lyrics, and edits are saved.
+
+#include <QDBusConnection>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/fakes.h"
+#include "app/files.h"
+#include "app/temp_folder.h"
+#include "cache/lyrics_file.h"
+#include "detect/title_normalisation.h"
+#include "platform/fake_mpris_player.h"
+#include "platform/qt/mpris_player_source.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_timers.h"
+#include "qt_wait.h"
+#include "ui/lyrics_view.h"
+#include "ui/main_window.h"
+
+namespace cb {
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+struct FollowPlayer : testing::Test {
+    test::TempFolder home;
+    MainWindow window;
+    QtTimers timers;
+    QtClock clock;
+    test::FakeHotKeys hotKeys;
+    test::FakeRegistry registry;
+    test::FakeInstance instance;
+    test::FakeShell shell;
+    MprisPlayerSource players{QDBusConnection::sessionBus(), QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow")};
+    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, players},
+            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
+
+    FollowPlayer() {
+        window.setApp(&app);
+        timers.setHandler([this](TimerId id) { app.onTimer(id); });
+    }
+    std::string cacheFile(const std::string& artist, const std::string& song) {
+        DividedTitle d = DivideTitle(artist + " - " + song, 0);
+        return app.cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt");
+    }
+    void cache(const std::string& artist, const std::string& song, const std::string& lyrics) {
+        putPhile(cacheFile(artist, song), buildCachedLyrics(lyrics, "http://127.0.0.1/l", "site"));
+    }
+    std::string shown() { return window.text1()->lyricsText(); }
+};
+
+TEST_F(FollowPlayer, ShowsCachedLyricsAndFollowsSongChanges) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    cache("Fake Band", "First", "first words");
+    cache("Fake Band", "Second", "second words");
+    test::FakeMprisPlayer player(QStringLiteral("cantaboxfollow1"),
+                                 test::FakeMprisPlayer::playing(test::FakeMprisPlayer::song(
+                                     QStringLiteral("Fake Band"), QStringLiteral("First"))));
+    ASSERT_TRUE(player.isOnBus());
+    ASSERT_SOON_EQ(shown(), std::string("first words"), kWaitMs);
+    EXPECT_EQ(window.txtSongtitle()->text(), QStringLiteral("Fake Band - First"));
+
+    player.change(test::FakeMprisPlayer::playing(
+        test::FakeMprisPlayer::song(QStringLiteral("Fake Band"), QStringLiteral("Second"))));
+    ASSERT_SOON_EQ(shown(), std::string("second words"), kWaitMs);
+
+    // Pausing keeps the song: no new lookup, the text stays as edited.
+    window.text1()->setPlainText(QStringLiteral("kept while paused"));
+    player.change({{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}});
+    QTest::qWait(600);
+    EXPECT_EQ(shown(), "kept while paused");
+}
+
+TEST_F(FollowPlayer, TypedEditsAreSavedAfterASecondWithTheFooterKept) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    cache("Fake Band", "Edit", "old words");
+    test::FakeMprisPlayer player(QStringLiteral("cantaboxfollow2"),
+                                 test::FakeMprisPlayer::playing(test::FakeMprisPlayer::song(
+                                     QStringLiteral("Fake Band"), QStringLiteral("Edit"))));
+    ASSERT_SOON_EQ(shown(), std::string("old words"), kWaitMs);
+    LyricsView* view = window.text1();
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, QStringLiteral(" and new"));
+    const std::string file = cacheFile("Fake Band", "Edit");
+    ASSERT_SOON_EQ(lyricsBody(getPhile(file)), std::string("old words and new"), kWaitMs);
+    EXPECT_EQ(GetLyricsSource(getPhile(file)), "http://127.0.0.1/l");
+}
+
+}  // namespace
+}  // namespace cb
