@@ -58,12 +58,6 @@ std::string toCrLf(std::string_view text) {
     return out;
 }
 
-std::size_t codePointCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) i += decodeUtf8At(text, i).length;
-    return count;
-}
-
 std::string firstCodePoints(std::string_view text, std::size_t count) {
     std::size_t i = 0;
     for (std::size_t n = 0; n < count && i < text.size(); ++n) i += decodeUtf8At(text, i).length;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/utf8.h"
+
 namespace cb {
 
 class LyricsViewHost;
@@ -21,7 +23,6 @@ struct Selection {
 
 // Every line end as CR LF (lone LF and lone CR included).
 std::string toCrLf(std::string_view text);
-std::size_t codePointCount(std::string_view text);
 // The first `count` code points.
 std::string firstCodePoints(std::string_view text, std::size_t count);
 

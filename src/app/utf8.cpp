@@ -108,4 +108,10 @@ std::string legacyTextToUtf8(std::string_view bytes, TextEncoding codePage) {
     return decodeText(bytes, codePage);
 }
 
+std::size_t codePointCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) i += decodeUtf8At(text, i).length;
+    return count;
+}
+
 }  // namespace cb

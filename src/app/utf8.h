@@ -12,6 +12,8 @@ namespace cb {
 enum class TextEncoding : std::uint16_t;  // retrieve/charsets.h
 
 bool isValidUtf8(std::string_view bytes);
+// Code points in the text; each byte of an invalid sequence counts as one.
+std::size_t codePointCount(std::string_view text);
 
 // One step through UTF-8: the code point at `pos` and how many bytes it takes.
 // An invalid or cut sequence gives valid == false, the first byte's value as

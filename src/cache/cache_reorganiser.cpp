@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/utf8.h"
 #include "cache/song_file_name.h"
 
 namespace cb {
@@ -15,13 +16,6 @@ namespace cb {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::size_t codePointCount(const std::string& text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
 
 // The entries of a folder, listed before anything moves so the walk never
 // sees its own changes.

@@ -1,19 +1,9 @@
 #include "cache/lyrics_display.h"
 
+#include "app/utf8.h"
 #include "cache/lyrics_file.h"
 
 namespace cb {
-
-namespace {
-
-std::size_t codePointCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-}  // namespace
 
 LyricsDisplay describeLyrics(std::string_view text, const DisplayInputs& inputs) {
     LyricsDisplay shown;

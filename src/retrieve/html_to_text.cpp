@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/strings.h"
+#include "app/utf8.h"
 #include "detect/character_filter.h"
 #include "retrieve/address.h"
 #include "retrieve/entities.h"
@@ -213,13 +214,6 @@ std::string_view firstCodePoints(std::string_view text, std::size_t count) {
         --count;
     }
     return text.substr(0, i);
-}
-
-std::size_t codePointCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 // Collects the page's links and picks the one that names the song.

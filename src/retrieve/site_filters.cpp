@@ -12,13 +12,6 @@ namespace cb {
 
 namespace {
 
-std::size_t codePointCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 std::string joinEntries(const std::vector<std::string>& list) {
     std::string joined;
     for (std::size_t i = 0; i < list.size(); ++i) {
