@@ -1,0 +1,177 @@
+#include "retrieve/lyrics_search.h"
+
+#include "app/strings.h"
+#include "retrieve/search_results.h"
+#include "retrieve/url_codec.h"
+
+namespace cb {
+
+LyricsSearch::LyricsSearch(RetrievalHost& host, std::function<void()> processOffline)
+    : m_host(host), m_processOffline(std::move(processOffline)) {}
+
+std::string LyricsSearch::firstKeyword() const {
+    const std::vector<std::string> keywords = split(m_host.options().KeyWord, ";");
+    return keywords.empty() ? std::string() : keywords.front();
+}
+
+void LyricsSearch::giveUp(const std::string& status) {
+    m_host.StopDownload(status);
+    m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
+    m_host.setButtonEnabled("next", false);
+    m_host.automationStatus(3);
+    m_host.automationLyrics("", false);
+}
+
+void LyricsSearch::StartSearch() {
+    const Options& options = m_host.options();
+    SongState& song = m_host.songState();
+    m_host.setButtonEnabled("lock", false);
+
+    // A zero minutes counter divides to infinity: the limit holds then too.
+    const int pages = m_host.pagesDownloaded();
+    if (pages > kLeechPageCount && pages / song.elapsedMinutes > kLeechPagesPerMinute) {
+        giveUp("Slow down .. leech limit reached");
+        return;
+    }
+
+    SearchResults(song.query);
+
+    const int last = static_cast<int>(m_queue.size()) - 1;
+    if (m_candidateIndex > last || !m_host.buttonEnabled("next")) {
+        ++m_notFoundSongs;
+        giveUp(m_host.LangText(options.IsNetwork ? kTextQueueUsedUp : kTextQueueUsedUpOffline));
+        return;
+    }
+
+    m_requestAddress.clear();
+    // The result page's document type declaration names the standards body;
+    // element 0 is no result then.
+    if (m_candidateIndex == 0 && !options.StandardsDomain.empty() &&
+        containsNoCase(m_queue[0], options.StandardsDomain))
+        m_candidateIndex = 1;
+
+    // The last element is never taken: it holds the page's tail, not a result.
+    const std::vector<std::string>& filters = m_host.siteFilters().list();
+    for (int i = m_candidateIndex; i < last; ++i) {
+        const std::string& element = m_queue[static_cast<std::size_t>(i)];
+        bool acceptable = options.AllowUnknown;
+        for (std::size_t f = 0; !acceptable && f < filters.size(); ++f)
+            acceptable = !filters[f].empty() && containsNoCase(element, filters[f]);
+        if (acceptable) {
+            m_requestAddress = element;
+            break;
+        }
+    }
+
+    m_host.setStatusPicture("cleaned", "");
+    m_host.setButtonEnabled("next", true);
+
+    if (m_requestAddress.empty()) {
+        if (options.AllowUnknown) {
+            m_host.setButtonEnabled("next", false);
+            m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
+            m_requestAddress = options.SearchEngine +
+                               "search?q=" + replaceAll(song.query, " ", "+") +
+                               "&hl=en&btnI=I'm+Feeling+Lucky&lr=";
+        } else {
+            const std::string keyword = firstKeyword();
+            std::string status = m_host.LangText(kTextQueueUsedUp);
+            if (!equalsNoCase(keyword, "lyrics"))
+                status +=
+                    " (" + m_host.LangText(kTextKeywordHint, keyword) + " \"" + keyword + "\")";
+            m_host.StopDownload(status);
+            m_host.automationStatus(3);
+            m_host.automationLyrics("", false);
+            return;
+        }
+    }
+
+    if (m_candidateIndex >= last - 1) m_host.setButtonEnabled("next", false);
+    m_requestAddress = replaceAll(m_requestAddress, "++", "+");
+    m_follow.counter = 0;
+    if (!options.IsNetwork) {
+        if (m_processOffline) m_processOffline();
+    } else {
+        m_host.StartDownload(m_requestAddress);
+    }
+}
+
+void LyricsSearch::SearchResults(const std::string& q) {
+    const std::string keyword = firstKeyword();
+    if (m_asked && equalsNoCase(q, m_lastQuery) && equalsNoCase(keyword, m_lastKeyword)) return;
+
+    const std::string& engine = m_host.options().SearchEngine;
+    const std::string escaped = replaceAll(QueryEscape(q), " ", "+");
+    const std::string keywordPart = equalsNoCase(keyword, "lyrics") ? "+intitle:lyrics" : keyword;
+
+    std::string page = m_host.FetchUrl(engine + "pda/search?mrestrict=xhtml&q=allintitle%3A" +
+                                           escaped + "+" + keyword + "&hl=en&lr=&num=5",
+                                       kResultPageLength, false);
+    m_resultWeight = resultCount(page, 10, m_resultWeight);
+
+    if (containsNoCase(page, "did not match any documents") ||
+        split(page, kResultSeparator).size() < 3) {
+        const std::string reply =
+            m_host.FetchUrl(engine + "pda/search?mrestrict=xhtml&q=" + escaped + "+" + keywordPart +
+                                "&hl=en&lr=&num=5",
+                            kResultPageLength, true);
+        page = std::string(kLastChancePrefix) + reply;
+        m_resultWeight = resultCount(page, 1, m_resultWeight);
+    }
+
+    m_resultPage = cleanResultPage(page);
+    m_queue = splitCandidates(m_resultPage);
+    preferFilteredSites(m_queue, m_host.siteFilters().filterString());
+    m_lastQuery = q;
+    m_lastKeyword = keyword;
+    m_asked = true;
+}
+
+void LyricsSearch::NextResult() {
+    if (m_host.onHold()) return;
+    if (m_host.currentAddress().empty())
+        m_candidateIndex = 1;
+    else
+        ++m_candidateIndex;
+    m_retry = true;
+    m_host.songState().handledTitle = kSearchMarker;
+}
+
+void LyricsSearch::Research() {
+    if (m_host.onHold()) return;
+    m_host.songState().handledTitle = kSearchMarker;
+    m_retry = true;
+    m_candidateIndex = 1;
+}
+
+void LyricsSearch::moveToNextCandidate() {
+    ++m_candidateIndex;
+    m_retry = true;
+    m_host.songState().handledTitle = kSearchMarker;
+}
+
+std::string LyricsSearch::albumQueryAddress(const std::string& artist,
+                                            const std::string& siteDomain) const {
+    return m_host.options().SearchEngine + "palm?q=site%3A" + siteDomain + "+" +
+           replaceAll(QueryEscape(artist), " ", "+") +
+           "+inurl%3Alyrics&hl=en&lr=&safe=off&c2coff=1&num=10";
+}
+
+void LyricsSearch::AlbumSongList(const std::string& artist, const std::string& siteDomain) {
+    std::string entries;
+    if (!siteDomain.empty()) {
+        const std::string results =
+            m_host.FetchUrl(albumQueryAddress(artist, siteDomain), kResultPageLength, false);
+        const std::string link = firstSiteLink(results, siteDomain);
+        if (containsNoCase(link, "lyric.nsf"))
+            entries = albumSongEntries(m_host.FetchUrl(link, kResultPageLength, false), siteDomain,
+                                       artist);
+    }
+    if (entries.empty()) {
+        m_host.PopUp(m_host.LangText(kTextNoLyricsFound), "", "i");
+        return;
+    }
+    m_host.showSongList(entries);
+}
+
+}  // namespace cb

@@ -1,0 +1,113 @@
+#pragma once
+// Everything the search and page processing reach outside themselves: the
+// network, the main window's panels and buttons, the display path, the
+// settings, the song being handled, the cache and the batch download. The
+// main window's core object implements it; tests use a recording fake.
+// Texts are UTF-8, line ends CR LF.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/language.h"
+#include "app/options.h"
+#include "cache/lyrics_cache.h"
+#include "detect/poll_loop.h"
+#include "platform/view.h"
+#include "retrieve/site_filters.h"
+
+namespace cb {
+
+class RetrievalHost {
+public:
+    virtual ~RetrievalHost() = default;
+
+    // --- Network
+    // The blocking page fetch: at most maxLength characters, "" when it fails.
+    virtual std::string FetchUrl(const std::string& address, std::size_t maxLength,
+                                 bool allowCookies) = 0;
+    // Starts the page download of `address`, which becomes the current address.
+    // The downloader hands the arrived page to PageProcessor::ProcessPage.
+    virtual void StartDownload(const std::string& address) = 0;
+    // Closes a running download and shows `text` in the status bar.
+    virtual void StopDownload(const std::string& text) = 0;
+    // The address of the page being downloaded or last processed; "" when none.
+    virtual std::string currentAddress() const = 0;
+    // Pages the downloader has fetched since start-up (for the leech limit).
+    virtual int pagesDownloaded() const = 0;
+    // The downloader's transfer flag: the page has been taken over.
+    virtual void clearTransferFlag() = 0;
+
+    // --- Texts, status bar, notices
+    virtual std::string LangText(int number, std::string_view p1 = kNoParam,
+                                 std::string_view p2 = kNoParam,
+                                 std::string_view p3 = kNoParam) const = 0;
+    virtual void Say(const std::string& text) = 0;
+    virtual void SayTemp(const std::string& text) = 0;
+    // The pop-up notice; kind "e", "i", "d", "k" or "dic".
+    virtual void PopUp(const std::string& text, const std::string& link,
+                       const std::string& kind) = 0;
+    // Status panels "cleaned" and "fromcache": picture ("" clears it) and tool tip.
+    virtual void setStatusPicture(const std::string& panel, const std::string& picture) = 0;
+    virtual void setStatusToolTip(const std::string& panel, const std::string& text) = 0;
+    // Toolbar buttons "next" and "lock".
+    virtual void setButtonEnabled(const std::string& key, bool enabled) = 0;
+    virtual bool buttonEnabled(const std::string& key) const = 0;
+    // The "Filter" item of the "open" button's drop-down menu.
+    virtual void setFilterItemEnabled(bool enabled) = 0;
+    // The song title box of the main window.
+    virtual void setSongTitleField(const std::string& text) = 0;
+    virtual MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
+                                     MessageIcon icon) = 0;
+    // Opens a text file in the user's text editor.
+    virtual void openInEditor(const std::string& path) = 0;
+
+    // --- Lyrics view and display path
+    virtual void setLyricsViewText(const std::string& text) = 0;
+    // Selects `length` code points from code point `start` of the view's text.
+    virtual void selectLyrics(std::size_t start, std::size_t length) = 0;
+    // The main window's current lyrics text (with footer), without showing it.
+    virtual void setLyricsText(const std::string& text) = 0;
+    // The display path: view, lock button, status text.
+    virtual void showLyrics(const std::string& text) = 0;
+    // A fresh cache hit: "cleaned" and "fromcache" panels, status text, the
+    // cache hit count, the display path and the long-text selection.
+    virtual void showCachedLyrics(const std::string& text) = 0;
+    // The site list form in its "song" mode with "|"-separated entries.
+    virtual void showSongList(const std::string& entries) = 0;
+
+    // --- Automation clients, player tag, export, karaoke (empty for now)
+    virtual void automationStatus(int status) = 0;
+    virtual void automationLyrics(const std::string& lyrics, bool filtered) = 0;
+    // Sets the playing track's lyrics tag when a track object is available and
+    // its tag differs.
+    virtual void tagPlayerLyrics(const std::string& lyrics) = 0;
+    // The "savecurrent" export of the current lyrics.
+    virtual void exportCurrentLyrics() = 0;
+    // The karaoke index lookup for the song.
+    virtual void karaokeLookup() = 0;
+    // The cache state of the song (lock button, cache info) after a save.
+    virtual void refreshCacheState() = 0;
+
+    // --- State
+    virtual const Options& options() const = 0;
+    // The poll loop's song state: artist, song, key, query, raw title, the
+    // handled title and the minutes counter.
+    virtual SongState& songState() = 0;
+    // The poll loop's hold flag: while set, "next" and "research" do nothing.
+    virtual bool onHold() const = 0;
+    virtual const SiteFilters& siteFilters() const = 0;
+    virtual LyricsCache& cache() = 0;
+    // Uniform in [0, 1).
+    virtual double random() = 0;
+
+    // --- Batch download
+    // The titles of a running batch download, each followed by "|".
+    virtual std::string& batchList() = 0;
+    // Appends to "lyrics.txt" in the program folder / closes it.
+    virtual void appendBatchFile(const std::string& text) = 0;
+    virtual void closeBatchFile() = 0;
+    virtual const std::string& programFolder() const = 0;
+};
+
+}  // namespace cb

@@ -1,0 +1,169 @@
+#pragma once
+// A retrieval host that records what the search and page processing do and
+// answers from a script: fetched pages by address, button states, random draws.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/options.h"
+#include "app/strings.h"
+#include "app/temp_folder.h"
+#include "cache/lyrics_cache.h"
+#include "detect/poll_loop.h"
+#include "retrieve/retrieval_host.h"
+#include "retrieve/site_filters.h"
+
+namespace cb::test {
+
+class FakeRetrievalHost : public RetrievalHost {
+public:
+    FakeRetrievalHost() : m_cache(opts, folder.path()) {
+        SetDefaults(opts, folder.path());
+        opts.CachePath = folder.path() + "/lyrics";
+        opts.SearchEngine = "http://127.0.0.1:9/";
+        opts.ServiceRoot = "http://127.0.0.1:8642/";
+        song.artist = "Some Artist";
+        song.song = "Some Song";
+        song.key = SongKey{"Some Artist", "Some Song"};
+        song.query = "Some Artist Some Song";
+        song.currentTitle = "Some Artist - Some Song";
+        song.handledTitle = song.currentTitle;
+        song.elapsedMinutes = 10;
+        buttons["next"] = true;
+    }
+
+    // Script.
+    TempFolder folder;
+    Options opts;
+    SongState song;
+    SiteFilters filters;
+    std::map<std::string, std::string> pages;  // FetchUrl answers by address (prefix match)
+    std::map<std::string, bool> buttons;
+    std::deque<double> randoms;  // 0.99 when empty
+    int downloaded = 0;
+    bool hold = false;
+    std::string address;
+    std::string batch;
+    MessageAnswer answer = MessageAnswer::Cancel;
+
+    // Record.
+    std::vector<std::pair<std::string, bool>> fetches;  // address, cookies allowed
+    std::vector<std::string> downloads;
+    std::vector<std::string> stops;
+    std::vector<std::string> said;
+    std::vector<std::string> popUps;  // text + " @ " + link
+    std::map<std::string, std::string> pictures, toolTips;
+    std::vector<std::string> shown;
+    std::vector<std::string> cachedShown;
+    std::vector<std::string> lyricsTexts;
+    std::vector<std::string> viewTexts;
+    std::vector<std::pair<std::size_t, std::size_t>> selections;
+    std::vector<int> statuses;
+    std::vector<std::pair<std::string, bool>> notices;
+    std::vector<std::string> tags;
+    std::vector<std::string> songLists;
+    std::string batchFile;
+    std::vector<std::string> editorFiles;
+    std::vector<std::string> titleFields;
+    bool batchClosed = false;
+    bool filterItem = false;
+    int exports = 0, lookups = 0, refreshes = 0, transferClears = 0;
+
+    std::string FetchUrl(const std::string& url, std::size_t, bool cookies) override {
+        fetches.emplace_back(url, cookies);
+        for (const auto& [prefix, page] : pages) {
+            if (url.starts_with(prefix)) return page;
+        }
+        return {};
+    }
+    void StartDownload(const std::string& url) override {
+        downloads.push_back(url);
+        address = url;
+    }
+    void StopDownload(const std::string& text) override { stops.push_back(text); }
+    std::string currentAddress() const override { return address; }
+    int pagesDownloaded() const override { return downloaded; }
+    void clearTransferFlag() override { ++transferClears; }
+
+    // "T<number>" with ":<param>" for each given parameter.
+    std::string LangText(int number, std::string_view p1, std::string_view p2,
+                         std::string_view p3) const override {
+        std::string text = "T" + std::to_string(number);
+        for (std::string_view p : {p1, p2, p3}) {
+            if (p != kNoParam) text += ":" + std::string(p);
+        }
+        return text;
+    }
+    void Say(const std::string& text) override { said.push_back(text); }
+    void SayTemp(const std::string& text) override { said.push_back(text); }
+    void PopUp(const std::string& text, const std::string& link, const std::string&) override {
+        popUps.push_back(text + " @ " + link);
+    }
+    void setStatusPicture(const std::string& panel, const std::string& picture) override {
+        pictures[panel] = picture;
+    }
+    void setStatusToolTip(const std::string& panel, const std::string& text) override {
+        toolTips[panel] = text;
+    }
+    void setButtonEnabled(const std::string& key, bool enabled) override { buttons[key] = enabled; }
+    bool buttonEnabled(const std::string& key) const override {
+        auto it = buttons.find(key);
+        return it != buttons.end() && it->second;
+    }
+    void setFilterItemEnabled(bool enabled) override { filterItem = enabled; }
+    void setSongTitleField(const std::string& text) override { titleFields.push_back(text); }
+    MessageAnswer messageBox(const std::string&, MessageButtons, MessageIcon) override {
+        return answer;
+    }
+    void openInEditor(const std::string& path) override { editorFiles.push_back(path); }
+
+    void setLyricsViewText(const std::string& text) override { viewTexts.push_back(text); }
+    void selectLyrics(std::size_t start, std::size_t length) override {
+        selections.emplace_back(start, length);
+    }
+    void setLyricsText(const std::string& text) override { lyricsTexts.push_back(text); }
+    void showLyrics(const std::string& text) override { shown.push_back(text); }
+    void showCachedLyrics(const std::string& text) override { cachedShown.push_back(text); }
+    void showSongList(const std::string& entries) override { songLists.push_back(entries); }
+
+    void automationStatus(int status) override { statuses.push_back(status); }
+    void automationLyrics(const std::string& lyrics, bool filtered) override {
+        notices.emplace_back(lyrics, filtered);
+    }
+    void tagPlayerLyrics(const std::string& lyrics) override { tags.push_back(lyrics); }
+    void exportCurrentLyrics() override { ++exports; }
+    void karaokeLookup() override { ++lookups; }
+    void refreshCacheState() override { ++refreshes; }
+
+    const Options& options() const override { return opts; }
+    SongState& songState() override { return song; }
+    bool onHold() const override { return hold; }
+    const SiteFilters& siteFilters() const override { return filters; }
+    LyricsCache& cache() override { return m_cache; }
+    double random() override {
+        if (randoms.empty()) return 0.99;
+        const double r = randoms.front();
+        randoms.pop_front();
+        return r;
+    }
+
+    std::string& batchList() override { return batch; }
+    void appendBatchFile(const std::string& text) override { batchFile += text; }
+    void closeBatchFile() override { batchClosed = true; }
+    const std::string& programFolder() const override { return folder.path(); }
+
+    bool saidContains(std::string_view text) const {
+        for (const std::string& s : said) {
+            if (s.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+private:
+    LyricsCache m_cache;
+};
+
+}  // namespace cb::test
