@@ -29,8 +29,10 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
     test::FakeRegistry registry;
     test::FakeInstance instance;
     test::FakeShell shell;
+    test::FakeSocket socket;
+    test::FakeHttpClient http;
     MprisPlayerSource player(QDBusConnection::sessionBus(), QStringLiteral("cantaboxbench"));
-    App app(Platform{view, timers, clock, hotKeys, registry, instance, shell, player},
+    App app(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
             Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
     if (app.load() != App::LoadOutcome::Running) {
         state.SkipWithError("start-up failed");

@@ -12,10 +12,13 @@
 #include "app/app.h"
 #include "app/program_folder.h"
 #include "platform/linux/x11_hot_keys.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/qt/mpris_player_source.h"
+#include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_socket.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/single_instance.h"
 #include "ui/main_window.h"
@@ -84,8 +87,11 @@ int main(int argc, char** argv) {
     cb::QtShell shell;
     cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program));
     cb::MprisPlayerSource player;
+    cb::QtSocket socket;
+    cb::QtEventPump pump;
+    cb::CurlHttpClient http(pump);
 
-    cb::App app(cb::Platform{window, timers, clock, hotKeys, registry, instance, shell, player},
+    cb::App app(cb::Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
                 folders, arguments);
     if (verbose)
         app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });

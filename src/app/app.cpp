@@ -14,6 +14,7 @@
 #include "cache/lyrics_display.h"
 #include "cache/lyrics_file.h"
 #include "detect/visualiser_file.h"
+#include "retrieve/http_parsing.h"
 #include "retrieve/charsets.h"
 
 namespace cb {
@@ -34,11 +35,14 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_instance(platform.instance),
       m_shell(platform.shell),
       m_player(platform.player),
+      m_http(platform.http),
       m_folders(std::move(folders)),
       m_arguments(std::move(arguments)),
       m_notices(m_view, m_timers, m_options),
       m_cache(m_options, m_folders.program),
-      m_poll(*this, m_player) {
+      m_poll(*this, m_player),
+      m_downloader(platform.socket, m_clock, *this, m_options),
+      m_retrieval(*this) {
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) mnuexit_Click();
     });
@@ -228,7 +232,7 @@ bool App::queryUnload(bool fromUserClose) {
 void App::unload() {
     if (m_unloaded) return;
     m_unloaded = true;
-    closeDownloadSocket();
+    closeDownload();
     // The iTunes connection is always empty here.
     m_view.setTrayIcon(false);
     if (m_view.windowState() == WindowState::Normal) SaveOptions();
@@ -243,7 +247,10 @@ void App::unload() {
 
 void App::onTimer(TimerId id) {
     switch (id) {
-        case TimerId::Timer1: m_poll.Timer1_Timer(); break;
+        case TimerId::Timer1:
+            m_downloader.tick();
+            m_poll.Timer1_Timer();
+            break;
         case TimerId::timSave: onSaveTimer(); break;
         case TimerId::Timer2: m_notices.onPopupTimer(); break;
         case TimerId::Timer3: Timer3_Timer(); break;
@@ -388,7 +395,7 @@ namespace cb {
 void App::resetSongState() {
     m_lyricsText.clear();
     m_currentAddress.clear();
-    m_candidateIndex = 0;
+    m_retrieval.search.setCandidateIndex(0);
     SongState& song = m_poll.state();
     song.currentTitle.clear();
     song.handledTitle = kSearchMarker;
@@ -506,6 +513,65 @@ void App::mnuclean_Click() {
         showLyrics(write.text);
     }
     m_lyricsText = write.text;
+}
+
+std::string App::FetchUrl(const std::string& address, std::size_t maxLength, bool allowCookies) {
+    HttpOptions http = httpOptionsFrom(m_options, RndUserAgent(m_clock.random()));
+    http.maxLength = maxLength;
+    http.withCookies = allowCookies;
+    verbose("fetch: " + address);
+    return m_http.FetchUrl(address, http);
+}
+
+void App::StartDownload(const std::string& address) {
+    m_currentAddress = address;
+    verbose("download: " + address);
+    m_downloader.StartDownload(address);
+}
+
+void App::StopDownload(const std::string& text) { m_downloader.StopDownload(text); }
+
+void App::setButtonEnabled(const std::string& key, bool enabled) {
+    m_buttonEnabled[toLower(key)] = enabled;
+    m_view.setButtonEnabled(key, enabled);
+}
+
+bool App::buttonEnabled(const std::string& key) const {
+    auto found = m_buttonEnabled.find(toLower(key));
+    return found == m_buttonEnabled.end() || found->second;
+}
+
+void App::appendBatchFile(const std::string& text) {
+    const std::string path = m_folders.program + "/lyrics.txt";
+    writeFileAtomically(path, getPhile(path) + text);
+}
+
+void App::setDownloadProgress(double value) {
+    // The first hundredth shows that a connection is being made.
+    m_view.setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(value + 0.5));
+}
+
+void App::downloadConnected() { m_view.setButtonEnabled("lock", false); }
+
+void App::progressDot() { m_view.setLyricsText(m_view.lyricsText() + "."); }
+
+void App::downloadFinished(const DownloadResult& result) {
+    switch (result.outcome) {
+        case DownloadOutcome::Page:
+            m_currentAddress = result.address;
+            verbose("page: " + result.address + " (" + std::to_string(result.body.size()) + " bytes)");
+            m_retrieval.pages.ProcessPage(DownloadedPage{result.address, result.body, result.contentType});
+            break;
+        case DownloadOutcome::Stopped:
+        case DownloadOutcome::Replaced:
+        case DownloadOutcome::NoRedirectTarget:
+            break;
+        default:
+            verbose("download failed: " + result.address + " (" + result.reason + ")");
+            // The socket-error rule: with results to fall back on, the next tick takes the next one.
+            if (m_retrieval.search.resultPage().size() > 10) m_retrieval.search.moveToNextCandidate();
+            break;
+    }
 }
 
 }  // namespace cb

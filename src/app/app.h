@@ -3,6 +3,7 @@
 // request, shutdown, and the shared services every subsystem reaches through it.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,18 @@
 #include "detect/poll_loop.h"
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
+#include "platform/http_client.h"
 #include "platform/instance_guard.h"
 #include "platform/player_source.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
 #include "retrieve/charsets.h"
+#include "retrieve/page_downloader.h"
+#include "retrieve/page_processor.h"
+#include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
 #include "service/service_status.h"
 
@@ -36,6 +42,8 @@ struct Platform {
     InstanceGuard& instance;
     Shell& shell;
     PlayerSource& player;
+    Socket& socket;
+    HttpClient& http;
 };
 
 struct Folders {
@@ -43,7 +51,7 @@ struct Folders {
     std::vector<std::string> languageFallback;  // searched for language files after it
 };
 
-class App : public LyricsViewHost {
+class App : public LyricsViewHost, public RetrievalHost, private DownloadHost {
 public:
     enum class LoadOutcome { Running, SecondCopy, Ended };
     enum class TrayClick { Left, Right, Double };
@@ -88,19 +96,23 @@ public:
         return m_language.LangText(number, p1, p2, p3);
     }
     void Say(const std::string& text) override { m_notices.Say(text); }
-    void SayTemp(const std::string& text) { m_notices.SayTemp(text); }
-    void PopUp(const std::string& text, const std::string& link, const std::string& kind) {
+    void SayTemp(const std::string& text) override { m_notices.SayTemp(text); }
+    void PopUp(const std::string& text, const std::string& link, const std::string& kind) override {
         m_notices.PopUp(text, link, kind);
     }
     void KillSplash() { m_notices.KillSplash(); }
 
     // The lyrics of the current song: the display path and a cache hit.
-    void showLyrics(const std::string& text);
-    void showCachedLyrics(const std::string& text);
-    // The page downloader's connection and the search; filled by the web retrieval.
-    void closeDownload() {}
-    void StartSearch() {}
-    void setCandidateIndex(int index) { m_candidateIndex = index; }
+    void showLyrics(const std::string& text) override;
+    void showCachedLyrics(const std::string& text) override;
+    // The page downloader's connection and the search.
+    void closeDownload() { m_downloader.stop(); }
+    void StartSearch() { m_retrieval.search.StartSearch(); }
+    void setCandidateIndex(int index) { m_retrieval.search.setCandidateIndex(index); }
+    // A cache hit goes through page processing's finishing steps.
+    void processCachedPage(const std::string& text) { m_retrieval.pages.ProcessCachedPage(text); }
+    Retrieval& retrieval() { return m_retrieval; }
+    PageDownloader& downloader() { return m_downloader; }
     // Karaoke work at a song change; filled by the karaoke features.
     void closeKaraokeRecording() {}
     void restartKaraokeClock();
@@ -129,16 +141,53 @@ public:
     void KarImport(const std::string&, bool) override {}
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string& titleList) override;
-    std::string FetchUrl(const std::string&, std::size_t) override { return {}; }
+    std::string FetchUrl(const std::string& address, std::size_t maxLength) override {
+        return FetchUrl(address, maxLength, false);
+    }
+
+    // RetrievalHost
+    std::string FetchUrl(const std::string& address, std::size_t maxLength, bool allowCookies) override;
+    void StartDownload(const std::string& address) override;
+    void StopDownload(const std::string& text) override;
+    std::string currentAddress() const override { return m_currentAddress; }
+    int pagesDownloaded() const override { return m_downloader.pagesDownloaded(); }
+    void clearTransferFlag() override {}
+    void setStatusPicture(const std::string& panel, const std::string& picture) override {
+        m_view.setStatusPicture(panel, picture);
+    }
+    void setStatusToolTip(const std::string& panel, const std::string& text) override {
+        m_view.setStatusToolTip(panel, text);
+    }
+    void setButtonEnabled(const std::string& key, bool enabled) override;
+    bool buttonEnabled(const std::string& key) const override;
+    void setFilterItemEnabled(bool enabled) override { m_view.setMenuEnabled("Filter", enabled); }
+    void setSongTitleField(const std::string& text) override { m_view.setSongTitle(text); }
+    void openInEditor(const std::string& path) override { m_shell.openUrl(path); }
+    void setLyricsViewText(const std::string& text) override { m_view.setLyricsText(text); }
+    void selectLyrics(std::size_t start, std::size_t length) override { m_view.selectLyrics(start, length); }
+    void showSongList(const std::string&) override {}
+    void automationStatus(int) override {}
+    void automationLyrics(const std::string&, bool) override {}
+    void tagPlayerLyrics(const std::string&) override {}
+    void exportCurrentLyrics() override {}
+    void karaokeLookup() override {}
+    void refreshCacheState() override {}
+    const Options& options() const override { return m_options; }
+    SongState& songState() override { return m_poll.state(); }
+    bool onHold() const override { return false; }
+    double random() override { return m_clock.random(); }
+    std::string& batchList() override { return m_batchList; }
+    void appendBatchFile(const std::string& text) override;
+    void closeBatchFile() override {}
     void explain(const std::string&) override {}
     void toggleCompactMode() override;
 
     View& view() { return m_view; }
     Timers& timers() { return m_timers; }
     Clock& clock() { return m_clock; }
-    LyricsCache& cache() { return m_cache; }
+    LyricsCache& cache() override { return m_cache; }
     PollLoop& pollLoop() { return m_poll; }
-    const SiteFilters& siteFilters() const { return m_filters; }
+    const SiteFilters& siteFilters() const override { return m_filters; }
     DisplayCharset& displayCharset() { return m_charset; }
     Options& options() { return m_options; }
     const Language& language() const { return m_language; }
@@ -161,7 +210,6 @@ private:
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
     void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
-    void closeDownloadSocket() {}      // the page downloader's connection
     void Timer3_Timer() {}             // the karaoke clock
 
     void applyLoadedAppearance();
@@ -172,6 +220,16 @@ private:
     bool fromWinamp() const;
     void onSaveTimer();
 
+    // DownloadHost
+    std::string langText(int number, std::string_view p1, std::string_view p2) const override {
+        return LangText(number, p1, p2);
+    }
+    void setDownloadProgress(double value) override;
+    void clearLyrics() override { showLyrics(""); }
+    void downloadConnected() override;
+    void progressDot() override;
+    void downloadFinished(const DownloadResult& result) override;
+
     View& m_view;
     Timers& m_timers;
     Clock& m_clock;
@@ -180,6 +238,7 @@ private:
     InstanceGuard& m_instance;
     Shell& m_shell;
     PlayerSource& m_player;
+    HttpClient& m_http;
     Folders m_folders;
     std::vector<std::string> m_arguments;
 
@@ -195,11 +254,13 @@ private:
     LyricsCache m_cache;
     AutosaveTracker m_autosave;
     PollLoop m_poll;
+    PageDownloader m_downloader;
+    Retrieval m_retrieval;
+    std::map<std::string, bool> m_buttonEnabled;
     std::string m_lyricsText;
     std::string m_currentAddress;
     std::string m_batchList;
     std::function<void(const std::string&)> m_verbose;
-    int m_candidateIndex = 0;
     int m_cacheHits = 0;
     bool m_fromCache = false;
 

@@ -69,7 +69,7 @@ void PollLoop::takeUpNewSong() {
         if (entry.lookup == CacheLookup::Hit) {
             m_app.verbose("cache hit: " + entry.path);
             m_state.cacheDate = entry.date;
-            m_app.showCachedLyrics(entry.text);
+            m_app.processCachedPage(entry.text);
             return;
         }
         m_app.verbose(entry.lookup == CacheLookup::Stale ? "cache entry stale: " + entry.path

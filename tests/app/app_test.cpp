@@ -36,12 +36,14 @@ struct AppFixture : testing::Test {
     FakeInstance instance;
     FakeShell shell;
     FakePlayer player;
+    FakeSocket socket;
+    FakeHttpClient http;
     std::vector<std::string> languageFolders{CANTABOX_TEST_LANG_DIR};
     std::unique_ptr<App> app;
 
     App& start(std::vector<std::string> args = {}) {
         app = std::make_unique<App>(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell, player},
+            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
             Folders{home.path(), languageFolders}, std::move(args));
         return *app;
     }

@@ -11,10 +11,12 @@
 
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
+#include "platform/http_client.h"
 #include "platform/instance_guard.h"
 #include "platform/player_source.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
 
@@ -220,6 +222,38 @@ public:
         status.playerName = "VLC media player";
         status.window = 1;
         status.state = PlaybackState::Playing;
+    }
+};
+
+// A socket that never connects anywhere; tests drive its listener by hand.
+class FakeSocket : public Socket {
+public:
+    SocketListener* listener = nullptr;
+    std::vector<std::string> connects;  // "host:port"
+    std::string sent;
+    void setListener(SocketListener* l) override { listener = l; }
+    void connect(const std::string& host, std::uint16_t port, bool) override {
+        connects.push_back(host + ":" + std::to_string(port));
+        sent.clear();
+    }
+    void send(std::string_view bytes) override { sent.append(bytes); }
+    void close() override {}
+};
+
+// Answers blocking fetches from a table of address -> body.
+class FakeHttpClient : public HttpClient {
+public:
+    std::map<std::string, std::string> pages;
+    std::vector<std::string> fetched;
+    std::string FetchUrl(const std::string& address, const HttpOptions& options) override {
+        fetched.push_back(address);
+        if (!options.isNetwork) return {};
+        auto found = pages.find(address);
+        return found == pages.end() ? std::string() : found->second.substr(0, options.maxLength);
+    }
+    std::string post(const std::string& address, const std::string&, const std::string&,
+                     const HttpOptions& options) override {
+        return FetchUrl(address, options);
     }
 };
 

@@ -26,12 +26,14 @@ struct PollLoopFixture : testing::Test {
     FakeInstance instance;
     FakeShell shell;
     FakePlayer player;
+    FakeSocket socket;
+    FakeHttpClient http;
     std::vector<std::string> verboseLines;
     std::unique_ptr<App> app;
 
     void start(const std::string& settings = "") {
         if (!settings.empty()) home.write("settings.txt", settings);
-        app = std::make_unique<App>(Platform{view, timers, clock, hotKeys, registry, instance, shell, player},
+        app = std::make_unique<App>(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
         app->setVerboseSink([this](const std::string& line) { verboseLines.push_back(line); });
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
@@ -115,9 +117,12 @@ TEST_F(PollLoopFixture, CacheMissStartsASearch) {
     start();
     player.play("Nobody - Quiet Tune");
     tick();
-    EXPECT_EQ(view.statusText["status"], app->LangText(194));
     EXPECT_EQ(view.lyrics, "");
     EXPECT_EQ(song().query, "Nobody Quiet Tune");
+    // The search asks the engine first.
+    ASSERT_FALSE(http.fetched.empty());
+    EXPECT_TRUE(http.fetched[0].starts_with(app->options().SearchEngine)) << http.fetched[0];
+    EXPECT_NE(http.fetched[0].find("Quiet"), std::string::npos) << http.fetched[0];
     EXPECT_EQ(view.statusPicture["fromcache"], "fresh");
 }
 
@@ -127,7 +132,7 @@ TEST_F(PollLoopFixture, StaleUnfilteredEntryIsSearchedAgainWithReCheck) {
     clock.current += std::chrono::hours(24 * 8);
     player.play("A - Old");
     tick();
-    EXPECT_EQ(view.statusText["status"], app->LangText(194));
+    EXPECT_FALSE(http.fetched.empty());
 }
 
 TEST_F(PollLoopFixture, PendingTitleIsTakenUpToItsBar) {

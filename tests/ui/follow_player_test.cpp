@@ -34,8 +34,10 @@ struct FollowPlayer : testing::Test {
     test::FakeRegistry registry;
     test::FakeInstance instance;
     test::FakeShell shell;
+    test::FakeSocket socket;
+    test::FakeHttpClient http;
     MprisPlayerSource players{QDBusConnection::sessionBus(), QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow")};
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, players},
+    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, players, socket, http},
             Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
 
     FollowPlayer() {

@@ -32,7 +32,9 @@ struct RealWindow : testing::Test {
     test::FakeInstance instance;
     test::FakeShell shell;
     test::FakePlayer player;
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, player},
+    test::FakeSocket socket;
+    test::FakeHttpClient http;
+    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
             Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
 
     RealWindow() {
