@@ -2,14 +2,19 @@
 // wires them together.
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "app/headless_view.h"
+#include "app/strings.h"
 #include "app/program_folder.h"
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/curl/curl_http_client.h"
@@ -33,6 +38,9 @@ const char kUsage[] =
     "  --help       Show this help and exit.\n"
     "  --version    Show the version and exit.\n"
     "  --verbose    Tell on standard error how each song is found.\n"
+    "  --lookup \"Artist - Song\"\n"
+    "               Find the song's lyrics (cache, then the web) without a\n"
+    "               window and print them; exit 0 found, 1 not found, 2 error.\n"
     "  FROMWINAMP   Started by a player plug-in; ends at once unless\n"
     "               \"Start with player\" is set.\n"
     "\n"
@@ -49,14 +57,89 @@ std::vector<std::string> languageFallbackFolders(const QString& executableDir) {
     return folders;
 }
 
+// No player: the lookup names its song itself.
+class NoPlayer final : public cb::PlayerSource {
+public:
+    cb::PlayerStatus query() override { return {}; }
+    void setChangeHandler(std::function<void()>) override {}
+};
+
+// A lookup runs beside a running copy; it never takes over its single-copy role.
+class NoInstanceGuard final : public cb::InstanceGuard {
+public:
+    bool anotherCopyRunning() override { return false; }
+};
+
+constexpr int kLookupTimeoutMs = 120000;
+
+int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
+    QCoreApplication application(argc, argv);
+    cb::Folders folders{cb::resolveProgramFolder(),
+                        languageFallbackFolders(QCoreApplication::applicationDirPath())};
+    cb::HeadlessView view;
+    cb::QtTimers timers;
+    cb::QtClock clock;
+    cb::X11HotKeys hotKeys;
+    cb::QtRegistry registry;
+    NoInstanceGuard instance;
+    cb::QtShell shell;
+    NoPlayer player;
+    cb::QtSocket socket;
+    cb::QtEventPump pump;
+    cb::CurlHttpClient http(pump);
+    cb::App app(cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+                folders, {});
+    timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
+    auto say = [](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); };
+    if (verbose) app.setVerboseSink(say);
+    bool finished = false;
+    std::string lyrics;
+    app.setLyricsListener([&](const std::string& found) {
+        if (finished) return;
+        finished = true;
+        lyrics = found;
+        QCoreApplication::quit();
+    });
+    if (app.load() != cb::App::LoadOutcome::Running) {
+        std::fputs("cantabox: could not start\n", stderr);
+        return 2;
+    }
+    app.pollLoop().state().pendingTitle = title + "|";
+    QTimer::singleShot(kLookupTimeoutMs, &application, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    app.unload();
+    if (!finished) {
+        std::fprintf(stderr, "cantabox: no answer in time (%s)\n", view.status().c_str());
+        return 2;
+    }
+    if (lyrics.empty()) {
+        std::fprintf(stderr, "cantabox: not found (%s)\n", view.status().c_str());
+        return 1;
+    }
+    // Lyrics keep CR LF inside the program; a terminal wants plain line feeds.
+    const std::string text = cb::replaceAll(lyrics, "\r\n", "\n");
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (text.back() != '\n') std::fputc('\n', stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     bool verbose = false;
+    std::string lookup;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--lookup") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fputs("cantabox: --lookup needs a title such as \"Artist - Song\"\n", stderr);
+                return 2;
+            }
+            lookup = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -69,6 +152,8 @@ int main(int argc, char** argv) {
         }
         arguments.emplace_back(argv[i]);
     }
+
+    if (!lookup.empty()) return runLookup(argc, argv, lookup, verbose);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantabox"));

@@ -95,7 +95,10 @@ public:
                          std::string_view p3 = kNoParam) const override {
         return m_language.LangText(number, p1, p2, p3);
     }
-    void Say(const std::string& text) override { m_notices.Say(text); }
+    void Say(const std::string& text) override {
+        m_notices.Say(text);
+        if (!text.empty()) verbose("status: " + text);
+    }
     void SayTemp(const std::string& text) override { m_notices.SayTemp(text); }
     void PopUp(const std::string& text, const std::string& link, const std::string& kind) override {
         m_notices.PopUp(text, link, kind);
@@ -167,7 +170,13 @@ public:
     void selectLyrics(std::size_t start, std::size_t length) override { m_view.selectLyrics(start, length); }
     void showSongList(const std::string&) override {}
     void automationStatus(int) override {}
-    void automationLyrics(const std::string&, bool) override {}
+    void automationLyrics(const std::string& lyrics, bool) override {
+        if (m_lyricsListener) m_lyricsListener(lyrics);
+    }
+    // Told the lyrics (without footer, "" when none were found) each time a song's road ends.
+    void setLyricsListener(std::function<void(const std::string&)> listener) {
+        m_lyricsListener = std::move(listener);
+    }
     void tagPlayerLyrics(const std::string&) override {}
     void exportCurrentLyrics() override {}
     void karaokeLookup() override {}
@@ -261,6 +270,7 @@ private:
     std::string m_currentAddress;
     std::string m_batchList;
     std::function<void(const std::string&)> m_verbose;
+    std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;
     bool m_fromCache = false;
 
