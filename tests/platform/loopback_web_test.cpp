@@ -3,7 +3,10 @@
 // ".test" domain, so no name is ever resolved, and the real program runs
 // `--lookup` against it.
 
+#include <functional>
+
 #include <QByteArray>
+#include <QHash>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -36,6 +39,14 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
     QList<QByteArray> requested;
+    struct Page {
+        QByteArray status = "200 OK";
+        QByteArray headers = "Content-Type: text/html\r\n";
+        QByteArray body;
+    };
+    // Pages by their full address; the search result page lists `candidates`.
+    QHash<QByteArray, Page> pages;
+    QList<QByteArray> candidates;
 
 private:
     void answer(QTcpSocket* client) {
@@ -45,19 +56,35 @@ private:
         const QByteArray target = buffer.split(' ').value(1);
         buffer.clear();
         requested << target;
-        QByteArray body;
-        QByteArray status = "200 OK";
+        Page page;
         if (target.startsWith("http://search.test/pda/search")) {
-            body = fixture("results.html");
+            page.body = candidates.isEmpty() ? fixture("results.html") : resultPage();
+        } else if (pages.contains(target)) {
+            page = pages.value(target);
         } else if (target == "http://www.lyricsvault.test/some-artist/some-song.html") {
-            body = fixture("lyrics_page.html");
+            page.body = fixture("lyrics_page.html");
         } else {
-            status = "404 Not Found";
-            body = "<html><body>page not found</body></html>";
+            page.status = "404 Not Found";
+            page.body = "<html><body>page not found</body></html>";
         }
-        client->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+        const QByteArray& status = page.status;
+        const QByteArray& body = page.body;
+        client->write("HTTP/1.1 " + status + "\r\n" + page.headers + "Content-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         client->disconnectFromHost();
+    }
+
+    QByteArray resultPage() const {
+        // The engine's pages begin with a document type naming the standards body.
+        QByteArray page = "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
+                          "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\">"
+                          "<html><body><p>Results 1 - " + QByteArray::number(candidates.size()) + " of about " +
+                          QByteArray::number(candidates.size()) + ". </p>";
+        for (int i = 0; i < candidates.size(); ++i)
+            page += "<p><b>" + QByteArray::number(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=" +
+                    QByteArray::number(i + 1) + "&amp;q=" + candidates[i] + "&amp;e=4" + QByteArray::number(i) +
+                    "\" target=nw>Some Song Lyrics</a></p>";
+        return page + "</body></html>";
     }
 
     QTcpServer m_server;
@@ -120,6 +147,84 @@ TEST(LoopbackWeb, LookupOfAnUnknownSongEndsWithNotFound) {
     EXPECT_EQ(lookup.exitCode(), 1) << lookup.readAllStandardError().toStdString();
     EXPECT_TRUE(lookup.readAllStandardOutput().isEmpty());
 }
+
+struct WebCase {
+    const char* name;
+    const char* filters;  // filterstest.txt
+    std::function<void(LoopbackWeb&)> serve;
+    const char* expectedStart;
+};
+
+class LoopbackWebCases : public testing::TestWithParam<WebCase> {};
+
+// Each case ends with the right lyrics found behind one obstacle of the web.
+TEST_P(LoopbackWebCases, LookupGetsPastIt) {
+    const WebCase& c = GetParam();
+    LoopbackWeb web;
+    c.serve(web);
+    test::TempFolder home;
+    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
+                                   std::to_string(web.port()) +
+                                   "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write("filterstest.txt", c.filters);
+    QProcess lookup;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
+    lookup.setProcessEnvironment(environment);
+    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
+                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"), QStringLiteral("--verbose")});
+    ASSERT_TRUE(lookup.waitForStarted(5000));
+    ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
+    const QByteArray out = lookup.readAllStandardOutput();
+    const QByteArray err = lookup.readAllStandardError();
+    EXPECT_EQ(lookup.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(c.expectedStart)) << out.toStdString() << "\n" << err.toStdString();
+}
+
+const char* const kVaultFilter = "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoopbackWebCases,
+    testing::Values(
+        WebCase{"notFoundPageFirst",
+                "notfound.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#"
+                "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#",
+                [](LoopbackWeb& web) {
+                    web.candidates = {"http://www.notfound.test/some-song.html",
+                                      "http://www.lyricsvault.test/some-artist/some-song.html",
+                                      "http://www.spare.test/x.html"};
+                    web.pages["http://www.notfound.test/some-song.html"].body =
+                        "<html><body><div id=\"lyrics\">Sorry, page not found on this site at all</div></body></html>";
+                },
+                "First line of the song\n"},
+        WebCase{"redirectToTheLyrics", "movedlyrics.test#$#<div id=\"lyrics\">#$#</div>#$#",
+                [](LoopbackWeb& web) {
+                    web.candidates = {"http://www.movedlyrics.test/old.html", "http://www.spare.test/x.html"};
+                    LoopbackWeb::Page moved;
+                    moved.status = "302 Found";
+                    moved.headers = "Location: /new/some-song.html\r\n";
+                    moved.body = "moved";
+                    web.pages["http://www.movedlyrics.test/old.html"] = moved;
+                    web.pages["http://www.movedlyrics.test/new/some-song.html"].body = fixture("lyrics_page.html");
+                },
+                "First line of the song\n"},
+        WebCase{"windows1251DeclaredByMeta", "cyrlyrics.test#$#<div id=\"lyrics\">#$#</div>#$#",
+                [](LoopbackWeb& web) {
+                    web.candidates = {"http://www.cyrlyrics.test/song.html", "http://www.spare.test/x.html"};
+                    LoopbackWeb::Page page;
+                    page.headers = "Content-Type: text/html\r\n";
+                    page.body = fixture("cp1251_page.html");
+                    web.pages["http://www.cyrlyrics.test/song.html"] = page;
+                },
+                "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        WebCase{"indexPageListsTheSong", kVaultFilter,
+                [](LoopbackWeb& web) {
+                    web.candidates = {"http://www.songindex.test/artist.html", "http://www.spare.test/x.html"};
+                    web.pages["http://www.songindex.test/artist.html"].body = fixture("index_page.html");
+                    web.pages["http://www.songindex.test/lyrics/some-song.html"].body = fixture("lyrics_plain.html");
+                },
+                "First line of the song\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LoopbackWeb, LookupWithoutTitleIsAUsageError) {
     QProcess lookup;
