@@ -70,11 +70,3 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
 BENCHMARK(BM_SongSwitchToCachedLyrics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -244,12 +244,13 @@ public:
 class FakeHttpClient : public HttpClient {
 public:
     std::map<std::string, std::string> pages;
+    std::string fallback;  // the answer for any address not in `pages`
     std::vector<std::string> fetched;
     std::string FetchUrl(const std::string& address, const HttpOptions& options) override {
         fetched.push_back(address);
         if (!options.isNetwork) return {};
         auto found = pages.find(address);
-        return found == pages.end() ? std::string() : found->second.substr(0, options.maxLength);
+        return (found == pages.end() ? fallback : found->second).substr(0, options.maxLength);
     }
     std::string post(const std::string& address, const std::string&, const std::string&,
                      const HttpOptions& options) override {
