@@ -222,6 +222,13 @@ void PageProcessor::process(const std::string& address, std::string page) {
 }
 
 void PageProcessor::save(const std::string& text) {
+    // The engine's "no results" page leaves no text: writing it would wipe
+    // lyrics already in the cache (a stale entry being checked again).
+    if (text.empty()) {
+        m_host.Say(m_host.LangText(kTextLyricsShown));
+        finish(text, true);
+        return;
+    }
     // A locked entry is not written; its own text is shown instead.
     const CacheWrite write = m_host.cache().saveDownloaded(m_host.songState().key, text);
     m_host.Say(m_host.LangText(kTextLyricsShown));

@@ -248,6 +248,13 @@ TEST_F(ProcessPageTest, SearchEngineNoResultsTextMeansNotFound) {
     EXPECT_TRUE(retrieval.pages.lastPage().bytes.empty());
 }
 
+TEST_F(ProcessPageTest, NoResultsPageKeepsLyricsAlreadyCached) {
+    // A stale entry is searched again; the engine finding nothing must not wipe it.
+    putPhile(cacheFile(), std::string(kSongLyrics) + kVaultFooter);
+    process(kOtherPage, plainPage("Your search - Some Song - did not match any documents."));
+    EXPECT_EQ(getPhile(cacheFile()), std::string(kSongLyrics) + kVaultFooter);
+}
+
 TEST_F(ProcessPageTest, CacheHitIsShownWithoutNewFooterOrWrite) {
     const std::string text = std::string(kSongLyrics) + kVaultFooter;
     retrieval.pages.ProcessCachedPage(text);
