@@ -72,26 +72,38 @@ public:
 
 constexpr int kLookupTimeoutMs = 120000;
 
+// The adapters both ways of running share; built once the application object exists.
+struct Adapters {
+    cb::QtTimers timers;
+    cb::QtClock clock;
+    cb::X11HotKeys hotKeys;
+    cb::QtRegistry registry;
+    cb::QtShell shell;
+    cb::QtSocket socket;
+    cb::QtEventPump pump;
+    cb::CurlHttpClient http{pump};
+
+    cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
+        return cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http};
+    }
+    void wire(cb::App& app, bool verbose) {
+        timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
+        hotKeys.setHandler([&app](int id) { app.onHotKey(id); });
+        if (verbose)
+            app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });
+    }
+};
+
 int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
     QCoreApplication application(argc, argv);
     cb::Folders folders{cb::resolveProgramFolder(),
                         languageFallbackFolders(QCoreApplication::applicationDirPath())};
     cb::HeadlessView view;
-    cb::QtTimers timers;
-    cb::QtClock clock;
-    cb::X11HotKeys hotKeys;
-    cb::QtRegistry registry;
     NoInstanceGuard instance;
-    cb::QtShell shell;
     NoPlayer player;
-    cb::QtSocket socket;
-    cb::QtEventPump pump;
-    cb::CurlHttpClient http(pump);
-    cb::App app(cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-                folders, {});
-    timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
-    auto say = [](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); };
-    if (verbose) app.setVerboseSink(say);
+    Adapters adapters;
+    cb::App app(adapters.platform(view, instance, player), folders, {});
+    adapters.wire(app, verbose);
     bool finished = false;
     std::string lyrics;
     app.setLyricsListener([&](const std::string& found) {
@@ -165,24 +177,12 @@ int main(int argc, char** argv) {
                         languageFallbackFolders(QCoreApplication::applicationDirPath())};
 
     cb::MainWindow window;
-    cb::QtTimers timers;
-    cb::QtClock clock;
-    cb::X11HotKeys hotKeys;
-    cb::QtRegistry registry;
-    cb::QtShell shell;
     cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program));
     cb::MprisPlayerSource player;
-    cb::QtSocket socket;
-    cb::QtEventPump pump;
-    cb::CurlHttpClient http(pump);
-
-    cb::App app(cb::Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-                folders, arguments);
-    if (verbose)
-        app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });
+    Adapters adapters;
+    cb::App app(adapters.platform(window, instance, player), folders, arguments);
+    adapters.wire(app, verbose);
     window.setApp(&app);
-    timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
-    hotKeys.setHandler([&app](int id) { app.onHotKey(id); });
     instance.setActivationHandler([&window] { window.restoreWindow(); });
 
     if (app.load() != cb::App::LoadOutcome::Running) return 0;
