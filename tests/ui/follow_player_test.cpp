@@ -1,6 +1,7 @@
 // The whole road in the real window: a player on the session bus switches
 // songs, the window shows the cached lyrics, and edits are saved.
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLineEdit>
 #include <QTest>
@@ -25,6 +26,11 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
+// Tests run in parallel on one session bus: each process watches only its own players.
+QString playerName(int n) {
+    return QStringLiteral("cantaboxfollow%1x%2").arg(QCoreApplication::applicationPid()).arg(n);
+}
+
 struct FollowPlayer : testing::Test {
     test::TempFolder home;
     MainWindow window;
@@ -36,7 +42,9 @@ struct FollowPlayer : testing::Test {
     test::FakeShell shell;
     test::FakeSocket socket;
     test::FakeHttpClient http;
-    MprisPlayerSource players{QDBusConnection::sessionBus(), QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow")};
+    MprisPlayerSource players{QDBusConnection::sessionBus(),
+                              QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow%1x")
+                                  .arg(QCoreApplication::applicationPid())};
     App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, players, socket, http},
             Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
 
@@ -58,7 +66,7 @@ TEST_F(FollowPlayer, ShowsCachedLyricsAndFollowsSongChanges) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     cache("Fake Band", "First", "first words");
     cache("Fake Band", "Second", "second words");
-    test::FakeMprisPlayer player(QStringLiteral("cantaboxfollow1"),
+    test::FakeMprisPlayer player(playerName(1),
                                  test::FakeMprisPlayer::playing(test::FakeMprisPlayer::song(
                                      QStringLiteral("Fake Band"), QStringLiteral("First"))));
     ASSERT_TRUE(player.isOnBus());
@@ -79,7 +87,7 @@ TEST_F(FollowPlayer, ShowsCachedLyricsAndFollowsSongChanges) {
 TEST_F(FollowPlayer, TypedEditsAreSavedAfterASecondWithTheFooterKept) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     cache("Fake Band", "Edit", "old words");
-    test::FakeMprisPlayer player(QStringLiteral("cantaboxfollow2"),
+    test::FakeMprisPlayer player(playerName(2),
                                  test::FakeMprisPlayer::playing(test::FakeMprisPlayer::song(
                                      QStringLiteral("Fake Band"), QStringLiteral("Edit"))));
     ASSERT_SOON_EQ(shown(), std::string("old words"), kWaitMs);
