@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "app/strings.h"
+#include "app/utf8.h"
 #include "retrieve/site_filters.h"
 
 namespace {
-
-std::size_t codePoints(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
 
 // The filter cut exactly as the rule reads, every filter scanning the whole page.
 std::string plainCut(const std::vector<std::string>& list, std::string_view address,
@@ -26,7 +21,7 @@ std::string plainCut(const std::vector<std::string>& list, std::string_view addr
             !cb::containsNoCase(address, cb::replaceAllNoCase(list[i], "www.", "")))
             continue;
         const std::string cut = cb::Between(page, list[i + 1], list[i + 2]);
-        const std::size_t length = codePoints(cut);
+        const std::size_t length = cb::codePointCount(cut);
         if (length >= cb::kMinFilterCutLength && (bestLength == 0 || length < bestLength)) {
             best = cut;
             bestLength = length;
