@@ -574,4 +574,42 @@ void App::downloadFinished(const DownloadResult& result) {
     }
 }
 
+void App::PressNextButton() {
+    SongState& song = m_poll.state();
+    const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
+    setCandidateIndex(songCurrent ? m_retrieval.search.candidateIndex() + 1 : 1);
+    song.forceSearch = true;
+    // The next tick takes the song up again as new.
+    song.handledTitle = kSearchMarker;
+}
+
+void App::PressReloadButton() {
+    PressNextButton();
+    setCandidateIndex(1);
+}
+
+void App::stopCommand() {
+    const std::string reason = LangText(253);
+    m_downloader.StopDownload(reason);
+    Say(reason);
+    if (!m_batchList.empty()) m_retrieval.pages.BatchNext(m_lyricsText);
+}
+
+void App::openSourcePage() {
+    const std::string address = GetLyricsSource(m_lyricsText);
+    if (address.empty()) {
+        m_view.messageBox(LangText(229), MessageButtons::Ok, MessageIcon::Exclamation);
+        return;
+    }
+    m_shell.openUrl(address);
+}
+
+void App::googleQuery() {
+    const SongState& song = m_poll.state();
+    std::vector<std::string> keywords = split(m_options.KeyWord, ";");
+    const std::string keyword = keywords.empty() ? std::string() : keywords.front();
+    m_shell.openUrl(m_options.SearchEngine + "search?q=" + replaceAll(song.query, " ", "+") + "+" + keyword +
+                    "&hl=en");
+}
+
 }  // namespace cb

@@ -77,6 +77,13 @@ public:
     void onLockClicked(bool pressed);
     // "Clear these lyrics".
     void mnuclean_Click();
+    // The navigation commands: the next search result, the song again from its
+    // first result, stop the download, the lyrics' source page, a web search.
+    void PressNextButton();
+    void PressReloadButton();
+    void stopCommand();
+    void openSourcePage();
+    void googleQuery();
 
     // The Exit command: the next close request is not turned into a minimise.
     void mnuexit_Click();

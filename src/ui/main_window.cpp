@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -340,10 +341,7 @@ void MainWindow::buildMenus() {
     addMenuEntry(searches, "mnuposter", "Poster search");
     p->addSeparator();
     addMenuEntry(p, "mnupreferences", "Preferences");
-    QAction* exit = addMenuEntry(p, "mnuexit", "Exit");
-    connect(exit, &QAction::triggered, this, [this] {
-        if (m_app) m_app->mnuexit_Click();
-    });
+    addMenuEntry(p, "mnuexit", "Exit");
 
     m_mnuReport = new QMenu(this);
     m_mnuReport->setObjectName(QStringLiteral("mnuReport"));
@@ -753,6 +751,22 @@ void MainWindow::connectCommands() {
     onTrigger(m_menuEntries.value(QStringLiteral("compact")), [this] {
         if (m_app) m_app->toggleCompactMode();
     });
+    auto command = [this](void (App::*method)()) {
+        return [this, method] {
+            if (m_app) (m_app->*method)();
+        };
+    };
+    onTrigger(m_buttons.value(QStringLiteral("next")), command(&App::PressNextButton));
+    onTrigger(m_menuEntries.value(QStringLiteral("mnunext")), command(&App::PressNextButton));
+    onTrigger(m_buttons.value(QStringLiteral("reload")), command(&App::PressReloadButton));
+    onTrigger(m_menuEntries.value(QStringLiteral("mnureload")), command(&App::PressReloadButton));
+    onTrigger(m_buttons.value(QStringLiteral("stop")), command(&App::stopCommand));
+    onTrigger(m_buttons.value(QStringLiteral("open")), command(&App::openSourcePage));
+    onTrigger(m_dropdownItems.value(QStringLiteral("google")), command(&App::googleQuery));
+    onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::mnuexit_Click));
+    // F5 asks for the next result even while the toolbar button is disabled.
+    auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(nextKey, &QShortcut::activated, this, command(&App::PressNextButton));
     auto takeTitle = [this] {
         if (m_app) m_app->onSongTitleEntered(ss(m_txtSongtitle->text()));
     };

@@ -245,5 +245,38 @@ TEST_F(PollLoopFixture, ClearingMarksTheEntryAsWithoutLyrics) {
     EXPECT_EQ(view.lyrics, "");
 }
 
+TEST_F(PollLoopFixture, NextResultSearchesTheWebEvenWithCachedLyrics) {
+    start();
+    cache("A - Next", "cached words");
+    player.play("A - Next");
+    tick();
+    EXPECT_TRUE(http.fetched.empty());
+    app->PressNextButton();
+    tick();
+    EXPECT_FALSE(http.fetched.empty());  // the engine was asked
+    EXPECT_EQ(song().handledTitle, "A - Next");
+    EXPECT_FALSE(song().forceSearch);  // once only
+}
+
+TEST_F(PollLoopFixture, OpenShowsTheSourcePageOrSaysThereIsNone) {
+    start();
+    app->openSourcePage();
+    EXPECT_EQ(view.messages.back(), app->LangText(229));
+    EXPECT_TRUE(shell.opened.empty());
+    cache("A - Source", "words");
+    player.play("A - Source");
+    tick();
+    app->openSourcePage();
+    EXPECT_EQ(shell.opened.back(), "http://127.0.0.1/lyrics/1");
+}
+
+TEST_F(PollLoopFixture, GoogleQueryOpensTheEngineWithTheKeyword) {
+    start("[SearchEngine] http://search.test/");
+    player.play("Nobody - Quiet Tune");
+    tick();
+    app->googleQuery();
+    EXPECT_EQ(shell.opened.back(), "http://search.test/search?q=Nobody+Quiet+Tune+lyrics&hl=en");
+}
+
 }  // namespace
 }  // namespace cb
