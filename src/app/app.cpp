@@ -418,10 +418,8 @@ void App::showLyrics(const std::string& text) {
     LyricsDisplay display = describeLyrics(text, inputs);
 
     m_view.setButtonEnabled("lock", true);
-    m_view.setButtonChecked("lock", display.locked);
-    m_view.setButtonImage("lock", lockButtonImage(display.locked));
-    m_view.setLyricsReadOnly(display.locked);
     m_view.setLyricsText(display.viewText);
+    RefreshToolbar();
     Say(LangText(display.statusText, display.statusParameter));
     if (display.openToolTip) m_view.setButtonToolTip("open", *display.openToolTip);
     m_view.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
@@ -498,11 +496,8 @@ void App::toggleCompactMode() {
 void App::onSongTitleEntered(const std::string& title) { m_poll.takeTypedTitle(title); }
 
 void App::onLockClicked(bool pressed) {
-    const SongKey& key = m_poll.state().key;
-    const bool locked = m_cache.setLocked(key, pressed);
-    m_view.setButtonChecked("lock", locked);
-    m_view.setButtonImage("lock", lockButtonImage(locked));
-    m_view.setLyricsReadOnly(locked);
+    m_cache.setLocked(m_poll.state().key, pressed);
+    RefreshToolbar();
 }
 
 void App::mnuclean_Click() {
@@ -572,6 +567,20 @@ void App::downloadFinished(const DownloadResult& result) {
             if (m_retrieval.search.resultPage().size() > 10) m_retrieval.search.moveToNextCandidate();
             break;
     }
+}
+
+void App::RefreshToolbar() {
+    const bool locked = m_cache.isLocked(m_poll.state().key);
+    m_view.setButtonChecked("lock", locked);
+    m_view.setButtonImage("lock", lockButtonImage(locked));
+    m_view.setLyricsReadOnly(locked);
+    const auto& queue = m_retrieval.search.queue();
+    const bool moreResults =
+        queue.empty() || m_retrieval.search.candidateIndex() < static_cast<int>(queue.size()) - 1;
+    setButtonEnabled("next", !locked && moreResults);
+    for (const char* key : {"reload", "stop"}) setButtonEnabled(key, !locked);
+    for (const char* entry : {"mnunext", "mnureload", "mnuclean"}) m_view.setMenuEnabled(entry, !locked);
+    m_view.saveToolbarLayout();
 }
 
 void App::PressNextButton() {

@@ -80,6 +80,8 @@ public:
     // The navigation commands: the next search result, the song again from its
     // first result, stop the download, the lyrics' source page, a web search.
     void PressNextButton();
+    // The lock state and the navigation commands' enabled states.
+    void RefreshToolbar();
     void PressReloadButton();
     void stopCommand();
     void openSourcePage();

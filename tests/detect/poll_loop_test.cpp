@@ -235,6 +235,19 @@ TEST_F(PollLoopFixture, LockMakesViewAndFileReadOnlyAcrossRestarts) {
     EXPECT_FALSE(GetAttrX(cacheFile("A - Lock")) & kAttrReadOnly);
 }
 
+TEST_F(PollLoopFixture, LockDisablesNavigation) {
+    start();
+    cache("A - Nav", "words");
+    player.play("A - Nav");
+    tick();
+    EXPECT_TRUE(view.buttonEnabled["next"]);
+    app->onLockClicked(true);
+    for (const char* key : {"next", "reload", "stop"}) EXPECT_FALSE(view.buttonEnabled[key]) << key;
+    for (const char* entry : {"mnunext", "mnureload", "mnuclean"}) EXPECT_FALSE(view.menuEnabled[entry]) << entry;
+    app->onLockClicked(false);
+    for (const char* key : {"next", "reload", "stop"}) EXPECT_TRUE(view.buttonEnabled[key]) << key;
+}
+
 TEST_F(PollLoopFixture, ClearingMarksTheEntryAsWithoutLyrics) {
     start();
     cache("A - Clear", "to be cleared");
