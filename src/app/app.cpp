@@ -252,6 +252,13 @@ void App::onTimer(TimerId id) {
             m_poll.Timer1_Timer();
             break;
         case TimerId::timSave: onSaveTimer(); break;
+        case TimerId::timHide:
+            // About three seconds without the pointer moving hide compact mode's bars.
+            if (++m_hideCounter >= 3) {
+                m_timers.stop(TimerId::timHide);
+                if (m_options.Compact) m_view.setBarsVisible(false);
+            }
+            break;
         case TimerId::Timer2: m_notices.onPopupTimer(); break;
         case TimerId::Timer3: Timer3_Timer(); break;
         case TimerId::timStatusbar: m_notices.onStatusTimer(); break;
@@ -277,6 +284,17 @@ void App::onWindowStateChanged() {
         return;
     }
     m_view.setMenuEnabled("compact", state != WindowState::Maximized);
+}
+
+void App::onLyricsPointerMoved(double y, double toolbarHeight, double statusBarTop) {
+    if (!m_options.Compact) return;
+    m_timers.stop(TimerId::timHide);
+    m_hideCounter = 0;
+    m_view.setBarsVisible(y < toolbarHeight || y > statusBarTop);
+}
+
+void App::restartBarHiding() {
+    if (m_options.Compact && !m_timers.isRunning(TimerId::timHide)) m_timers.start(TimerId::timHide, 1000);
 }
 
 void App::onPopupLinkClicked() {

@@ -70,6 +70,10 @@ public:
     void onTrayClicked(TrayClick click);
     void onWindowStateChanged();
     void onPopupLinkClicked();
+    // The pointer moved over the lyrics view (all in twips from the view's top).
+    void onLyricsPointerMoved(double y, double toolbarHeight, double statusBarTop);
+    // Each poll tick restarts the compact mode's hiding of the bars.
+    void restartBarHiding();
     void onConnectionPanelClicked();
     // Enter in the song title box, or the Go button.
     void onSongTitleEntered(const std::string& title);
@@ -281,6 +285,7 @@ private:
     std::function<void(const std::string&)> m_verbose;
     std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;
+    int m_hideCounter = 0;
     bool m_fromCache = false;
 
     bool m_exitFlag = false;

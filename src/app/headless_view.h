@@ -78,6 +78,7 @@ public:
     void setButtonChecked(const std::string&, bool) override {}
     void setButtonImage(const std::string&, const std::string&) override {}
     void setProgress(int) override {}
+    void setBarsVisible(bool) override {}
     void setWindowEnabled(bool) override {}
     void restoreToolbarLayout() override {}
     void saveToolbarLayout() override {}

@@ -11,6 +11,7 @@ PollLoop::PollLoop(App& app, PlayerSource& player) : m_app(app), m_player(player
 void PollLoop::Timer1_Timer() {
     m_state.elapsedMinutes += kPollIntervalMs / 60000.0;
     m_app.setFromCache(false);
+    m_app.restartBarHiding();
 
     if (!m_state.pendingTitle.empty()) {
         m_state.currentTitle = m_state.pendingTitle.substr(0, m_state.pendingTitle.find('|'));

@@ -130,6 +130,8 @@ public:
     virtual void setButtonChecked(const std::string& key, bool checked) = 0;
     virtual void setButtonImage(const std::string& key, const std::string& image) = 0;
     virtual void setProgress(int value) = 0;
+    // Compact mode's bars: the toolbar and status bar (and, when hiding, the mini toolbar).
+    virtual void setBarsVisible(bool visible) = 0;
     // Disables (false) or re-enables the whole main window.
     virtual void setWindowEnabled(bool enabled) = 0;
 

@@ -135,6 +135,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_text1 = new LyricsView(central);
     m_text1->setPopupMenu(m_mnuPopup);
+    m_text1->viewport()->setMouseTracking(true);
+    m_text1->viewport()->installEventFilter(this);
     column->addWidget(m_text1, 1);
 
     m_frmKaraoke = new QFrame(central);
@@ -394,6 +396,13 @@ void MainWindow::buildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched == m_text1->viewport() && m_app) {
+        // Twips, from the top of the view, against the bars' edges.
+        const double ty = twipsPerPixelY();
+        const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        m_app->onLyricsPointerMoved(y * ty, m_toolbar1->sizeHint().height() * ty,
+                                    (m_text1->viewport()->height() - statusBar()->sizeHint().height()) * ty);
+    }
     if (event->type() == QEvent::MouseButtonRelease && m_app) {
         if (watched == m_lblLink) {
             m_app->onPopupLinkClicked();
@@ -802,6 +811,12 @@ void MainWindow::setButtonImage(const std::string& key, const std::string& image
 void MainWindow::setProgress(int value) { m_progressBar->setValue(value); }
 
 void MainWindow::setWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+void MainWindow::setBarsVisible(bool visible) {
+    m_toolbar1->setVisible(visible);
+    statusBar()->setVisible(visible);
+    if (!visible) m_toolbar2->hide();
+}
 
 void MainWindow::restoreToolbarLayout() {
     QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));

@@ -112,6 +112,7 @@ public:
     void setButtonImage(const std::string& key, const std::string& image) override;
     void setProgress(int value) override;
     void setWindowEnabled(bool enabled) override;
+    void setBarsVisible(bool visible) override;
     void restoreToolbarLayout() override;
     void saveToolbarLayout() override;
     void closeOtherWindows() override;

@@ -141,6 +141,8 @@ public:
     void setButtonChecked(const std::string& k, bool v) override { buttonChecked[k] = v; }
     void setButtonImage(const std::string& k, const std::string& i) override { buttonImage[k] = i; }
     void setProgress(int v) override { progress = v; }
+    bool barsVisible = true;
+    void setBarsVisible(bool v) override { barsVisible = v; }
     void setWindowEnabled(bool e) override { windowEnabled = e; }
     void restoreToolbarLayout() override {}
     void saveToolbarLayout() override {}

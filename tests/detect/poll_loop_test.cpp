@@ -248,6 +248,33 @@ TEST_F(PollLoopFixture, LockDisablesNavigation) {
     for (const char* key : {"next", "reload", "stop"}) EXPECT_TRUE(view.buttonEnabled[key]) << key;
 }
 
+TEST_F(PollLoopFixture, CompactModeHidesTheBarsAfterThreeStillSeconds) {
+    start("[Compact] 1");
+    tick();
+    ASSERT_EQ(timers.running.at(TimerId::timHide), 1000);
+    app->onTimer(TimerId::timHide);
+    app->onTimer(TimerId::timHide);
+    EXPECT_TRUE(view.barsVisible);
+    app->onTimer(TimerId::timHide);
+    EXPECT_FALSE(view.barsVisible);
+    EXPECT_FALSE(timers.isRunning(TimerId::timHide));
+    // The pointer at the top edge brings them back at once; in the middle it hides them.
+    app->onLyricsPointerMoved(100, 400, 5000);
+    EXPECT_TRUE(view.barsVisible);
+    app->onLyricsPointerMoved(2000, 400, 5000);
+    EXPECT_FALSE(view.barsVisible);
+    tick();
+    EXPECT_TRUE(timers.isRunning(TimerId::timHide));
+}
+
+TEST_F(PollLoopFixture, BarsStayOutsideCompactMode) {
+    start();
+    tick();
+    for (int i = 0; i < 4; ++i) app->onTimer(TimerId::timHide);
+    app->onLyricsPointerMoved(2000, 400, 5000);
+    EXPECT_TRUE(view.barsVisible);
+}
+
 TEST_F(PollLoopFixture, ClearingMarksTheEntryAsWithoutLyrics) {
     start();
     cache("A - Clear", "to be cleared");
