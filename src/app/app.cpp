@@ -631,6 +631,8 @@ void App::openSourcePage() {
     m_shell.openUrl(address);
 }
 
+void App::openServicePage(const std::string& path) { m_shell.openUrl(m_options.ServiceRoot + path); }
+
 void App::googleQuery() {
     const SongState& song = m_poll.state();
     std::vector<std::string> keywords = split(m_options.KeyWord, ";");

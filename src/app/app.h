@@ -90,6 +90,8 @@ public:
     void stopCommand();
     void openSourcePage();
     void googleQuery();
+    // Opens a page of the community service (ServiceRoot + path) in the browser.
+    void openServicePage(const std::string& path);
 
     // The Exit command: the next close request is not turned into a minimise.
     void mnuexit_Click();

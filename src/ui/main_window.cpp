@@ -415,9 +415,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_panels.value(QStringLiteral("status"))) {
             const bool aboutFound = m_panels.value(QStringLiteral("status"))->text().contains(
                 QLatin1String("found"), Qt::CaseInsensitive);
+            const std::string source = m_app->lyricsSource();
+            QAction* cleanup = m_menuEntries.value(QStringLiteral("mnucleanup"));
             m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(aboutFound);
+            cleanup->setEnabled(!source.empty() && source != "unknown");
             m_mnuReport->exec(QCursor::pos());
             m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(false);
+            cleanup->setEnabled(true);
             return true;
         }
     }
@@ -773,6 +777,17 @@ void MainWindow::connectCommands() {
     onTrigger(m_buttons.value(QStringLiteral("open")), command(&App::openSourcePage));
     onTrigger(m_dropdownItems.value(QStringLiteral("google")), command(&App::googleQuery));
     onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::mnuexit_Click));
+    auto servicePage = [this](const char* path) {
+        return [this, path] {
+            if (m_app) m_app->openServicePage(path);
+        };
+    };
+    onTrigger(m_buttons.value(QStringLiteral("help")), servicePage("cantabox/faq/faq.php"));
+    onTrigger(m_dropdownItems.value(QStringLiteral("tarnwick")), servicePage("cantabox"));
+    onTrigger(m_dropdownItems.value(QStringLiteral("bug")), servicePage("forum/index.php?board=1.0"));
+    onTrigger(m_dropdownItems.value(QStringLiteral("karinstructions")), servicePage("cantabox/faq/faq1.php?faqnr=4"));
+    onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")), servicePage("cantabox/faq/faq1.php?faqnr=21"));
+    onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")), servicePage("cantabox/faq/faq1.php?faqnr=70"));
     // F5 asks for the next result even while the toolbar button is disabled.
     auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(nextKey, &QShortcut::activated, this, command(&App::PressNextButton));

@@ -96,6 +96,19 @@ TEST_F(RealWindow, MinimizeOnCloseKeepsTheProgramRunning) {
     EXPECT_FALSE(app.ended());
 }
 
+TEST_F(RealWindow, CommandsReachTheCore) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    window.toolbarButton(QStringLiteral("help"))->trigger();
+    ASSERT_FALSE(shell.opened.empty());
+    EXPECT_EQ(shell.opened.back(), "http://127.0.0.1:8642/cantabox/faq/faq.php");
+    window.menuEntry(QStringLiteral("statusbarhelp"))->trigger();
+    EXPECT_EQ(shell.opened.back(), "http://127.0.0.1:8642/cantabox/faq/faq1.php?faqnr=21");
+    app.pollLoop().state().handledTitle = "A - Song";
+    window.toolbarButton(QStringLiteral("next"))->trigger();
+    EXPECT_EQ(app.pollLoop().state().handledTitle, kSearchMarker);
+    EXPECT_TRUE(app.pollLoop().state().forceSearch);
+}
+
 TEST_F(RealWindow, KaraokeLineWindowFollowsTheSettings) {
     home.write("settings.txt", "[KarLineOn] 1\r\n[KarWidth] 3000\r\n[KarHeight] 300\r\n[KBarAlign] 1");
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
