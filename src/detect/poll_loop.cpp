@@ -43,7 +43,7 @@ void PollLoop::closePreviousSong() {
     m_app.closeKaraokeRecording();
     m_app.view().layoutWindow();
     m_app.restartKaraokeClock();
-    m_app.view().setButtonEnabled("next", true);
+    m_app.setButtonEnabled("next", true);
     m_app.view().setProgress(0);
 }
 

@@ -126,6 +126,18 @@ TEST_F(PollLoopFixture, CacheMissStartsASearch) {
     EXPECT_EQ(view.statusPicture["fromcache"], "fresh");
 }
 
+TEST_F(PollLoopFixture, ASearchThatGaveUpDoesNotStopTheNextSongs) {
+    start();
+    player.play("First - Lost Song");
+    tick();
+    app->setButtonEnabled("next", false);  // the search gave up on the first song
+    socket.connects.clear();
+    player.play("Second - Other Song");
+    tick();
+    // Without results the search still tries the engine's first guess.
+    EXPECT_FALSE(socket.connects.empty());
+}
+
 TEST_F(PollLoopFixture, StaleUnfilteredEntryIsSearchedAgainWithReCheck) {
     start("[ReCheck] 1");
     cache("A - Old", "old words", "");
