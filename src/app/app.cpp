@@ -240,6 +240,7 @@ void App::unload() {
     m_view.setMessageHooks(false);
     m_view.closeOtherWindows();
     if (m_resetFlag) removeFile(settingsPath(m_folders.program));
+    for (const std::string& file : m_printFiles) removeFile(file);
     for (int id = 0; id < kTimerCount; ++id) m_timers.stop(static_cast<TimerId>(id));
     m_ended = true;
     m_view.endProgram();
@@ -629,6 +630,19 @@ void App::openSourcePage() {
         return;
     }
     m_shell.openUrl(address);
+}
+
+void App::printLyrics() {
+    const std::string lyrics = m_view.lyricsText();
+    if (lyrics.empty()) return;
+    const std::string title = m_view.songTitle();
+    // The title names a file: no folder separators or control characters.
+    std::string safe;
+    for (char c : title) safe += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+    const std::string path = m_folders.program + "/Cantabox - " + safe + " .txt";
+    if (!writeFileAtomically(path, title + "\r\n" + std::string(21, '*') + "\r\n\r\n" + lyrics)) return;
+    m_printFiles.push_back(path);
+    m_shell.openUrl(path);
 }
 
 void App::openServicePage(const std::string& path) { m_shell.openUrl(m_options.ServiceRoot + path); }

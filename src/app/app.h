@@ -90,6 +90,8 @@ public:
     void stopCommand();
     void openSourcePage();
     void googleQuery();
+    // Prints the shown lyrics through the user's text editor.
+    void printLyrics();
     // Opens a page of the community service (ServiceRoot + path) in the browser.
     void openServicePage(const std::string& path);
 
@@ -288,6 +290,7 @@ private:
     std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;
     int m_hideCounter = 0;
+    std::vector<std::string> m_printFiles;  // removed at unload: the editor may still be reading them
     bool m_fromCache = false;
 
     bool m_exitFlag = false;

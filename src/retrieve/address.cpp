@@ -1,6 +1,7 @@
 #include "retrieve/address.h"
 
 #include "app/strings.h"
+#include "retrieve/http_parsing.h"
 
 namespace cb {
 
@@ -57,6 +58,11 @@ std::string resolveLink(std::string_view pageAddress, std::string_view link) {
     joined = replaceAll(joined, "//", "/");
     joined = replaceAllNoCase(joined, "https:/", "https://");
     return replaceAllNoCase(joined, "http:/", "http://");
+}
+
+std::string CombineUrl(std::string_view base, std::string_view relative) {
+    if (base.empty() || relative.empty()) return {};
+    return resolveRedirect(base, relative);
 }
 
 }  // namespace cb

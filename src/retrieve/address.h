@@ -20,4 +20,8 @@ std::string GetDomain(std::string_view address);
 //   folder), then every "//" becomes "/" and the scheme's "//" is restored.
 std::string resolveLink(std::string_view pageAddress, std::string_view link);
 
+// An absolute address from a base and a relative one (RFC 3986); empty when
+// either is empty.
+std::string CombineUrl(std::string_view base, std::string_view relative);
+
 }  // namespace cb

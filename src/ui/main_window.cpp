@@ -775,6 +775,7 @@ void MainWindow::connectCommands() {
     onTrigger(m_menuEntries.value(QStringLiteral("mnureload")), command(&App::PressReloadButton));
     onTrigger(m_buttons.value(QStringLiteral("stop")), command(&App::stopCommand));
     onTrigger(m_buttons.value(QStringLiteral("open")), command(&App::openSourcePage));
+    onTrigger(m_buttons.value(QStringLiteral("print")), command(&App::printLyrics));
     onTrigger(m_dropdownItems.value(QStringLiteral("google")), command(&App::googleQuery));
     onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::mnuexit_Click));
     auto servicePage = [this](const char* path) {

@@ -287,6 +287,22 @@ TEST_F(PollLoopFixture, BarsStayOutsideCompactMode) {
     EXPECT_TRUE(view.barsVisible);
 }
 
+TEST_F(PollLoopFixture, PrintOpensTheLyricsInTheEditorAndCleansUpAtExit) {
+    start();
+    app->printLyrics();
+    EXPECT_TRUE(shell.opened.empty());  // nothing shown, nothing printed
+    cache("AC/DC - Print Me", "printed words");
+    player.play("AC/DC - Print Me");
+    tick();
+    app->printLyrics();
+    ASSERT_FALSE(shell.opened.empty());
+    const std::string file = shell.opened.back();
+    EXPECT_EQ(file.rfind(home.path() + "/Cantabox - ", 0), 0u) << file;  // inside the program folder
+    EXPECT_EQ(getPhile(file), view.title + "\r\n*********************\r\n\r\nprinted words");
+    app->unload();
+    EXPECT_FALSE(fileExists(file));
+}
+
 TEST_F(PollLoopFixture, ClearingMarksTheEntryAsWithoutLyrics) {
     start();
     cache("A - Clear", "to be cleared");

@@ -542,5 +542,14 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"noPageAddress", "", "song.html", "song.html"}),
     test::CaseName());
 
+TEST(CombineUrl, ResolvesRelativeAddressesAndRefusesEmptyOnes) {
+    EXPECT_EQ(CombineUrl("http://site.test/a/b.html", "c.html"), "http://site.test/a/c.html");
+    EXPECT_EQ(CombineUrl("http://site.test/a/b.html", "/root.html"), "http://site.test/root.html");
+    EXPECT_EQ(CombineUrl("http://site.test/a/b.html", "../up.html"), "http://site.test/up.html");
+    EXPECT_EQ(CombineUrl("http://site.test/a/", "http://other.test/x"), "http://other.test/x");
+    EXPECT_EQ(CombineUrl("http://site.test/a/", ""), "");
+    EXPECT_EQ(CombineUrl("", "x.html"), "");
+}
+
 }  // namespace
 }  // namespace cb
