@@ -14,47 +14,20 @@ namespace {
 // characters above every limit and come back out as the same byte.
 constexpr char32_t kRawByte = 0x110000;
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Strict decoding (no overlong forms, surrogates or values past U+10FFFF), so
-// valid input is re-encoded byte for byte.
+// Strict decoding, so valid input is re-encoded byte for byte; each byte of
+// a broken sequence rides along on its own.
 std::vector<char32_t> decode(std::string_view text) {
     std::vector<char32_t> out;
     out.reserve(text.size());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            length = 1;
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        }
-        bool ok = length != 0 && i + length <= n;
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            auto cc = static_cast<unsigned char>(text[i + k]);
-            ok = isContinuation(cc);
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        ok = ok && !(length == 3 && cp < 0x800) && !(length == 4 && cp < 0x10000) &&
-             cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!ok) {
-            out.push_back(kRawByte + c);
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = decodeUtf8At(text, i);
+        if (step.valid) {
+            out.push_back(step.codePoint);
+            i += step.length;
+        } else {
+            out.push_back(kRawByte + static_cast<unsigned char>(text[i]));
             ++i;
-            continue;
         }
-        out.push_back(cp);
-        i += length;
     }
     return out;
 }
