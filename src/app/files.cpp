@@ -55,7 +55,7 @@ std::string getPhile(const std::string& path) {
 bool writeFileAtomically(const std::string& path, const std::string& content,
                          unsigned permissions) {
     if (path.empty()) return false;
-    std::string temp = path + ".tmp~";
+    std::string temp = path + std::string(kWriteTemporarySuffix);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     static_cast<mode_t>(permissions));
     if (fd < 0) return false;

@@ -3,8 +3,13 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace cb {
+
+// Writes go to the file name + this suffix first, then are renamed; the
+// temporary name must fit the file system's name limit as well.
+inline constexpr std::string_view kWriteTemporarySuffix = ".tmp~";
 
 inline constexpr int kAttrReadOnly = 1;  // bit 0: a locked lyrics file
 inline constexpr int kAttrHidden = 2;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/files.h"
+
 namespace cb {
 
 // The song key as the cache sees it: the file-name artist and song of the
@@ -21,9 +23,6 @@ struct SongKey {
 inline constexpr std::string_view kCacheNameCharacters = "abcdefghijklmnopqrstuvwxyz1234567890. ";
 inline constexpr std::size_t kCacheStemCodePoints = 200;
 inline constexpr std::size_t kMaxFileNameBytes = 255;
-// putPhile writes beside the file under this suffix before renaming; the
-// temporary name must fit the file system's name limit as well.
-inline constexpr std::string_view kWriteTemporarySuffix = ".tmp~";
 
 // The cache's character filter: "_" for characters outside the allowed set,
 // the digit rule of the FilterDigits setting (0 keeps digits, 1 replaces
