@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/dialogs.h"
 #include "app/files.h"
 #include "app/interface_texts.h"
 #include "app/lyrics_view_logic.h"
@@ -305,7 +306,7 @@ void App::onPopupLinkClicked() {
 
 void App::onConnectionPanelClicked() {
     if (m_options.IsNetwork &&
-        m_view.messageBox(LangText(163), MessageButtons::OkCancel, MessageIcon::Question) ==
+        messageBox(LangText(163), MessageButtons::OkCancel, MessageIcon::Question) ==
             MessageAnswer::Cancel)
         return;
     m_options.IsNetwork = !m_options.IsNetwork;
@@ -358,8 +359,7 @@ bool App::SetLang(const std::string& name) {
     std::string text = findLanguageFile(name);
     if (text.empty()) text = findLanguageFile("English");
     if (text.empty()) {
-        m_view.messageBox("No Language file present. Quitting", MessageButtons::Ok,
-                          MessageIcon::Exclamation);
+        messageBox("No Language file present. Quitting", MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }
     // A legacy language file names its character set on its first line.
@@ -506,6 +506,63 @@ void App::startBatchDownload(const std::string& titleList) {
     writeFileAtomically(m_folders.program + "/lyrics.txt", "");
 }
 
+namespace {
+
+// Modal and off always-on-top while a dialog is open; nested dialogs restore
+// what the outer one set.
+class ModalScope {
+public:
+    ModalScope(App& app, bool& modal) : m_app(app), m_modal(modal), m_was(modal) {
+        m_modal = true;
+        m_app.OnTop(false);
+    }
+    ~ModalScope() {
+        m_app.OnTop(m_app.options().AlwaysOnTop);
+        m_modal = m_was;
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    App& m_app;
+    bool& m_modal;
+    bool m_was;
+};
+
+}  // namespace
+
+int App::MsgBoxX(const std::string& text, int style, const std::string& title) {
+    return static_cast<int>(CustomMsgBox(text, style, title, "", "", "", "").answer);
+}
+
+std::string App::InputBoxX(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    ModalScope scope(*this, m_modal);
+    return m_view.inputBox(prompt, title, defaultText).value_or(std::string());
+}
+
+MessageBoxResult App::CustomMsgBox(const std::string& text, int style, const std::string& title,
+                                   const std::string& caption1, const std::string& caption2,
+                                   const std::string& caption3, const std::string& checkBoxText) {
+    ModalScope scope(*this, m_modal);
+    MessageBoxResult result =
+        m_view.showMessageBox(buildMessageBox(text, style, title, {caption1, caption2, caption3}, checkBoxText));
+    if (checkBoxText.empty()) result.ticked = false;
+    return result;
+}
+
+void App::toggleAlwaysOnTop() {
+    m_options.AlwaysOnTop = !m_options.AlwaysOnTop;
+    m_view.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    OnTop(m_options.AlwaysOnTop);
+}
+
+void App::mnuEncodingT_Click(int index) {
+    CharsetChoice charset = m_charset.SetCharset(index, -1);
+    m_options.FontCharset = charset.fontCharset;
+    m_view.setDisplayCharset(charset.fontCharset);
+    m_view.setEncodingMenuIndex(charset.checkedIndex);
+}
+
 void App::toggleCompactMode() {
     m_options.Compact = !m_options.Compact;
     m_view.setMenuChecked("compact", m_options.Compact);
@@ -626,7 +683,7 @@ void App::stopCommand() {
 void App::openSourcePage() {
     const std::string address = GetLyricsSource(m_lyricsText);
     if (address.empty()) {
-        m_view.messageBox(LangText(229), MessageButtons::Ok, MessageIcon::Exclamation);
+        messageBox(LangText(229), MessageButtons::Ok, MessageIcon::Exclamation);
         return;
     }
     m_shell.openUrl(address);

@@ -146,10 +146,25 @@ public:
         if (m_verbose) m_verbose(line);
     }
 
+    // The program's dialogs: the main window steps off always-on-top and
+    // counts as modal while one is open. Answers are the standard codes.
+    int MsgBoxX(const std::string& text, int style, const std::string& title = "Cantabox");
+    // The typed text, or empty when cancelled.
+    std::string InputBoxX(const std::string& prompt, const std::string& title, const std::string& defaultText);
+    MessageBoxResult CustomMsgBox(const std::string& text, int style, const std::string& title,
+                                  const std::string& caption1, const std::string& caption2,
+                                  const std::string& caption3, const std::string& checkBoxText);
+    // The always-on-top state of the main window (the karaoke line window stays on top).
+    void OnTop(bool on) { m_view.setAlwaysOnTop(on); }
+    bool modal() const { return m_modal; }
+    // "Always on top" and the Encoding menu.
+    void toggleAlwaysOnTop();
+    void mnuEncodingT_Click(int index);
+
     // LyricsViewHost
     MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
                              MessageIcon icon) override {
-        return m_view.messageBox(text, buttons, icon);
+        return static_cast<MessageAnswer>(MsgBoxX(text, static_cast<int>(buttons) | static_cast<int>(icon)));
     }
     const std::string& programFolder() const override { return m_folders.program; }
     std::string currentSongTitle() const override { return m_poll.state().currentTitle; }
@@ -294,6 +309,7 @@ private:
     bool m_fromCache = false;
 
     bool m_exitFlag = false;
+    bool m_modal = false;
     bool m_resetFlag = false;
     bool m_unloaded = false;
     bool m_ended = false;

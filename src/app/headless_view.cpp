@@ -8,15 +8,10 @@ void HeadlessView::setStatusText(const std::string& panel, const std::string& te
     if (m_onStatus && !text.empty()) m_onStatus(text);
 }
 
-MessageAnswer HeadlessView::messageBox(const std::string& text, MessageButtons buttons, MessageIcon) {
-    m_lastMessage = text;
-    switch (buttons) {
-        case MessageButtons::Ok: return MessageAnswer::Ok;
-        case MessageButtons::OkCancel: return MessageAnswer::Cancel;
-        case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel: return MessageAnswer::No;
-    }
-    return MessageAnswer::Cancel;
+MessageBoxResult HeadlessView::showMessageBox(const MessageBoxRequest& request) {
+    // Nobody answers: the last button (Cancel or No where there is one) is taken.
+    m_lastMessage = request.text;
+    return MessageBoxResult{request.buttons.back().answer, false};
 }
 
 }  // namespace cb

@@ -36,7 +36,15 @@ public:
     void setInterfaceCharset(int) override {}
     void setDisplayCharset(int) override {}
     void setEncodingMenuIndex(int) override {}
-    MessageAnswer messageBox(const std::string& text, MessageButtons buttons, MessageIcon) override;
+    MessageBoxResult showMessageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<FontChoice> chooseFont(const FontRequest&) override { return std::nullopt; }
+    std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
     WindowState windowState() const override { return WindowState::Minimized; }
     bool isForeground() const override { return false; }
     void showWindow() override {}

@@ -93,8 +93,8 @@ void PollLoop::renameOnChange() {
     Freeze(true);
     bool store = options.AutoReSave;
     if (!store)
-        store = m_app.view().messageBox(m_app.LangText(188), MessageButtons::YesNo,
-                                        MessageIcon::Question) == MessageAnswer::Yes;
+        store = m_app.messageBox(m_app.LangText(188), MessageButtons::YesNo, MessageIcon::Question) ==
+                MessageAnswer::Yes;
     if (store) {
         DividedTitle divided = DivideTitle(previous, options.FilterDigits);
         m_app.cache().storeLyrics(SongKey{divided.fileArtist, divided.fileSong}, m_app.lyricsText());

@@ -28,8 +28,11 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "ui/font_dialog.h"
+#include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
+#include "ui/standard_dialogs.h"
 
 namespace cb {
 
@@ -38,72 +41,33 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string ss(const QString& text) { return text.toStdString(); }
 
-// 0x00BBGGRR, the stored colour form.
-QColor fromStoredColour(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-std::int32_t toStoredColour(const QColor& colour) {
-    return static_cast<std::int32_t>(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
-}
-
 QIcon applicationIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x2F, 0x6E, 0xBA));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(1, 1, 30, 30);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("\u266A"));
-    return QIcon(pixmap);
-}
-
-// Pictures named by the core, drawn from the style's standard set.
-QIcon pictureIcon(const QString& name, const QStyle* style) {
-    static const QMap<QString, QStyle::StandardPixmap> kPictures = {
-        {QStringLiteral("online"), QStyle::SP_DriveNetIcon},
-        {QStringLiteral("offline"), QStyle::SP_BrowserStop},
-        {QStringLiteral("correct"), QStyle::SP_DialogApplyButton},
-        {QStringLiteral("save"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("lock"), QStyle::SP_DialogNoButton},
-        {QStringLiteral("unlock"), QStyle::SP_DialogYesButton},
-        {QStringLiteral("vexo"), QStyle::SP_DirIcon},
-        {QStringLiteral("karaoke"), QStyle::SP_MediaPlay},
-    };
-    auto found = kPictures.find(name);
-    if (found != kPictures.end()) return style->standardIcon(found.value());
-    return QIcon::fromTheme(name, style->standardIcon(QStyle::SP_FileIcon));
+    QIcon icon = namedIcon(QStringLiteral("cantabox"));
+    return icon.isNull() ? QIcon(QStringLiteral(":/cantabox.svg")) : icon;
 }
 
 struct ButtonSpec {
     const char* key;
     const char* toolTip;
-    QStyle::StandardPixmap icon;
 };
 
 constexpr ButtonSpec kToolbar1[] = {
-    {"next", "Try next result", QStyle::SP_MediaSkipForward},
-    {"reload", "Reload lyrics", QStyle::SP_BrowserReload},
-    {"stop", "Stop downloading", QStyle::SP_BrowserStop},
-    {"lock", "Lock the lyrics", QStyle::SP_DialogNoButton},
-    {"print", "Prints current lyrics to default printer", QStyle::SP_FileDialogDetailedView},
-    {"open", "Open in browser", QStyle::SP_DirOpenIcon},
-    {"album", "Lyrics for whole album", QStyle::SP_DriveCDIcon},
-    {"fulltext", "Fulltext internet lyrics search", QStyle::SP_FileDialogContentsView},
-    {"artist", "All songs by current artist", QStyle::SP_DirHomeIcon},
-    {"blogger", "Post current lyrics", QStyle::SP_ArrowUp},
-    {"karaoke", "Enter karaoke recording mode", QStyle::SP_MediaPlay},
-    {"getkaraoke", "Search for karaoke file", QStyle::SP_ArrowDown},
-    {"karaokeline", "Show karaoke bar", QStyle::SP_TitleBarShadeButton},
-    {"milk", "Winamp's Milkdrop", QStyle::SP_ComputerIcon},
-    {"Properties", "Properties", QStyle::SP_FileDialogListView},
-    {"Help", "Help", QStyle::SP_DialogHelpButton},
+    {"next", "Try next result"},
+    {"reload", "Reload lyrics"},
+    {"stop", "Stop downloading"},
+    {"lock", "Lock the lyrics"},
+    {"print", "Prints current lyrics to default printer"},
+    {"open", "Open in browser"},
+    {"album", "Lyrics for whole album"},
+    {"fulltext", "Fulltext internet lyrics search"},
+    {"artist", "All songs by current artist"},
+    {"blogger", "Post current lyrics"},
+    {"karaoke", "Enter karaoke recording mode"},
+    {"getkaraoke", "Search for karaoke file"},
+    {"karaokeline", "Show karaoke bar"},
+    {"milk", "Winamp's Milkdrop"},
+    {"Properties", "Properties"},
+    {"Help", "Help"},
 };
 
 struct ItemSpec {
@@ -191,9 +155,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_toolbar2 = new QToolBar(central);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    m_toolbar2->addAction(style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("postone"))
+    m_toolbar2->addAction(namedIcon(QStringLiteral("postone")), QStringLiteral("postone"))
         ->setObjectName(QStringLiteral("postone"));
-    m_toolbar2->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("mylyrics"))
+    m_toolbar2->addAction(namedIcon(QStringLiteral("mylyrics")), QStringLiteral("mylyrics"))
         ->setObjectName(QStringLiteral("mylyrics"));
     m_toolbar2->hide();
 
@@ -236,7 +200,9 @@ void MainWindow::buildToolbar() {
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setMovable(false);
     m_toolbar1->setIconSize(QSize(18, 18));
-    for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, style()->standardIcon(spec.icon));
+    for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, namedIcon(QString::fromLatin1(spec.key)));
+    // The lyrics start unlocked.
+    m_buttons.value(QStringLiteral("lock"))->setIcon(namedIcon(QStringLiteral("unlock")));
     for (const char* key : {"lock", "karaoke", "karaokeline"}) m_buttons.value(QString::fromLatin1(key))->setCheckable(true);
 
     auto addDropdown = [this](const char* buttonKey, std::initializer_list<ItemSpec> items) {
@@ -284,7 +250,7 @@ void MainWindow::buildTitleRow(QWidget* central) {
     m_txtSongtitle->setObjectName(QStringLiteral("txtSongtitle"));
     m_btnGo = new QToolButton(central);
     m_btnGo->setObjectName(QStringLiteral("btnGo"));
-    m_btnGo->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_btnGo->setIcon(namedIcon(QStringLiteral("go")));
     m_btnGo->setToolTip(QStringLiteral("Go"));
     m_cmbQuickPick = new QComboBox(central);
     m_cmbQuickPick->setObjectName(QStringLiteral("cmbQuickPick"));
@@ -445,7 +411,9 @@ void MainWindow::setStatusPicture(const std::string& panel, const std::string& p
         if (qs(panel) != QLatin1String("status")) label->clear();
         return;
     }
-    label->setPixmap(pictureIcon(qs(picture), style()).pixmap(16, 16));
+    // A player without a picture of its own shows the generic one.
+    const QString fallback = qs(panel) == QLatin1String("player") ? QStringLiteral("player") : QString();
+    label->setPixmap(namedIcon(qs(picture), fallback).pixmap(16, 16));
     label->setProperty("picture", qs(picture));
 }
 
@@ -519,7 +487,7 @@ void MainWindow::setButtonEnabled(const std::string& key, bool enabled) {
 void MainWindow::addToolbarButton(const std::string& key, const std::string& image,
                                   const std::string& toolTipAndTag) {
     if (m_buttons.contains(qs(key).toLower())) return;
-    auto* action = new QAction(pictureIcon(qs(image), style()), qs(toolTipAndTag), this);
+    auto* action = new QAction(namedIcon(qs(image)), qs(toolTipAndTag), this);
     action->setObjectName(qs(key));
     action->setToolTip(qs(toolTipAndTag));
     action->setData(qs(toolTipAndTag));
@@ -538,31 +506,25 @@ void MainWindow::setEncodingMenuIndex(int index) {
     for (int i = 0; i < entries.size(); ++i) entries[i]->setChecked(i == index);
 }
 
-MessageAnswer MainWindow::messageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Cantabox"));
-    box.setText(qs(text));
-    switch (icon) {
-        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MessageIcon::None: break;
-    }
-    switch (buttons) {
-        case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case MessageButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-    }
-    switch (box.exec()) {
-        case QMessageBox::Yes: return MessageAnswer::Yes;
-        case QMessageBox::No: return MessageAnswer::No;
-        case QMessageBox::Cancel: return MessageAnswer::Cancel;
-        default: return MessageAnswer::Ok;
-    }
+MessageBoxResult MainWindow::showMessageBox(const MessageBoxRequest& request) {
+    return runMessageBox(this, request);
+}
+
+std::optional<std::string> MainWindow::inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) {
+    return runInputBox(this, prompt, title, defaultText);
+}
+
+std::optional<FontChoice> MainWindow::chooseFont(const FontRequest& request) {
+    return runFontDialog(this, request);
+}
+
+std::optional<std::uint32_t> MainWindow::chooseColour(const std::array<std::uint32_t, 16>& customColours) {
+    return runColourDialog(this, customColours);
+}
+
+std::optional<std::string> MainWindow::chooseSaveFile(const SaveFileRequest& request) {
+    return runSaveDialog(this, request);
 }
 
 WindowState MainWindow::windowState() const {
@@ -685,8 +647,8 @@ Appearance MainWindow::appearance() const {
     Appearance look;
     look.fontName = ss(m_text1->font().family());
     look.fontSize = static_cast<float>(m_text1->font().pointSizeF());
-    look.fontColor = toStoredColour(m_text1->palette().color(QPalette::Text));
-    look.background = toStoredColour(m_text1->palette().color(QPalette::Base));
+    look.fontColor = static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Text)));
+    look.background = static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Base)));
     return look;
 }
 
@@ -821,7 +783,7 @@ void MainWindow::setButtonChecked(const std::string& key, bool checked) {
 }
 
 void MainWindow::setButtonImage(const std::string& key, const std::string& image) {
-    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setIcon(pictureIcon(qs(image), style()));
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setIcon(namedIcon(qs(image)));
 }
 
 void MainWindow::setProgress(int value) { m_progressBar->setValue(value); }

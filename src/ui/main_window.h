@@ -71,8 +71,12 @@ public:
     void setInterfaceCharset(int charset) override;
     void setDisplayCharset(int charset) override;
     void setEncodingMenuIndex(int index) override;
-    MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
-                             MessageIcon icon) override;
+    MessageBoxResult showMessageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::optional<FontChoice> chooseFont(const FontRequest& request) override;
+    std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>& customColours) override;
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
     WindowState windowState() const override;
     bool isForeground() const override;
     void showWindow() override;

@@ -5,7 +5,7 @@
 
 #include "case_name.h"
 
-#include "app/fakes.h"
+#include "app/app_fixture.h"
 #include "app/files.h"
 #include "app/settings_file.h"
 #include "app/strings.h"
@@ -25,36 +25,6 @@ std::string keysAndTitles(const std::string& text) {
     }
     return out;
 }
-
-struct AppFixture : testing::Test {
-    TempFolder home;
-    FakeView view;
-    FakeTimers timers;
-    ManualClock clock;
-    FakeHotKeys hotKeys;
-    FakeRegistry registry;
-    FakeInstance instance;
-    FakeShell shell;
-    FakePlayer player;
-    FakeSocket socket;
-    FakeHttpClient http;
-    std::vector<std::string> languageFolders{CANTABOX_TEST_LANG_DIR};
-    std::unique_ptr<App> app;
-
-    App& start(std::vector<std::string> args = {}) {
-        app = std::make_unique<App>(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-            Folders{home.path(), languageFolders}, std::move(args));
-        return *app;
-    }
-    App::LoadOutcome load(std::vector<std::string> args = {}) { return start(std::move(args)).load(); }
-    // Closes as the user's close box would, then unloads when it goes ahead.
-    bool userCloses() {
-        if (!app->queryUnload(true)) return false;
-        app->unload();
-        return true;
-    }
-};
 
 TEST_F(AppFixture, FirstStartWritesEverySectionAndKeyInOrder) {
     ASSERT_EQ(load(), App::LoadOutcome::Running);

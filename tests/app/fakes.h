@@ -30,7 +30,16 @@ public:
     std::map<std::string, bool> menuVisible, menuEnabled, menuChecked, buttonEnabled;
     std::vector<std::string> addedButtons;
     std::vector<std::string> messages;  // message box texts, in order
-    std::deque<MessageAnswer> answers;  // scripted answers; Ok/Yes when empty
+    std::deque<MessageAnswer> answers;  // scripted answers; the first button when empty
+    std::vector<MessageBoxRequest> messageRequests;
+    std::function<void()> onMessage;  // runs while a message box is open
+    bool tickCheckBox = false;
+    std::optional<std::string> inputAnswer, saveAnswer;
+    std::optional<FontChoice> fontAnswer;
+    std::optional<std::uint32_t> colourAnswer;
+    FontRequest fontRequest;
+    SaveFileRequest saveRequest;
+    std::array<std::uint32_t, 16> customColours{};
     std::vector<std::string> keywords;
     std::vector<std::string> calls;     // window operations, in order
     std::string popupText, popupLink, popupLinkCaption;
@@ -71,16 +80,34 @@ public:
     void setDisplayCharset(int) override {}
     int encodingIndex = -1;
     void setEncodingMenuIndex(int index) override { encodingIndex = index; }
-    MessageAnswer messageBox(const std::string& text, MessageButtons buttons, MessageIcon) override {
-        messages.push_back(text);
+    MessageBoxResult showMessageBox(const MessageBoxRequest& request) override {
+        messages.push_back(request.text);
+        messageRequests.push_back(request);
+        calls.push_back(onTop ? "message on top" : "message");
+        if (onMessage) onMessage();
+        MessageBoxResult result{request.buttons.front().answer, tickCheckBox};
         if (!answers.empty()) {
-            MessageAnswer a = answers.front();
+            result.answer = answers.front();
             answers.pop_front();
-            return a;
         }
-        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
-                   ? MessageAnswer::Yes
-                   : MessageAnswer::Ok;
+        return result;
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string&,
+                                        const std::string&) override {
+        messages.push_back(prompt);
+        return inputAnswer;
+    }
+    std::optional<FontChoice> chooseFont(const FontRequest& request) override {
+        fontRequest = request;
+        return fontAnswer;
+    }
+    std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>& custom) override {
+        customColours = custom;
+        return colourAnswer;
+    }
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override {
+        saveRequest = request;
+        return saveAnswer;
     }
     WindowState windowState() const override { return state; }
     bool isForeground() const override { return foreground; }

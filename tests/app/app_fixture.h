@@ -1,0 +1,46 @@
+#pragma once
+// A whole App over fakes, in a temporary program folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes.h"
+#include "app/temp_folder.h"
+
+namespace cb::test {
+
+struct AppFixture : testing::Test {
+    TempFolder home;
+    FakeView view;
+    FakeTimers timers;
+    ManualClock clock;
+    FakeHotKeys hotKeys;
+    FakeRegistry registry;
+    FakeInstance instance;
+    FakeShell shell;
+    FakePlayer player;
+    FakeSocket socket;
+    FakeHttpClient http;
+    std::vector<std::string> languageFolders{CANTABOX_TEST_LANG_DIR};
+    std::unique_ptr<App> app;
+
+    App& start(std::vector<std::string> args = {}) {
+        app = std::make_unique<App>(
+            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+            Folders{home.path(), languageFolders}, std::move(args));
+        return *app;
+    }
+    App::LoadOutcome load(std::vector<std::string> args = {}) { return start(std::move(args)).load(); }
+    // Closes as the user's close box would, then unloads when it goes ahead.
+    bool userCloses() {
+        if (!app->queryUnload(true)) return false;
+        app->unload();
+        return true;
+    }
+};
+
+}  // namespace cb::test
