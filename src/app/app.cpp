@@ -103,6 +103,8 @@ App::LoadOutcome App::load() {
     m_view.setLyricsDropEnabled(true);
     // 15. The first start creates the settings file here.
     m_view.setWrapToolbar(m_options.WrapToolbar);
+    m_view.setKeywordListOnMain(m_options.KeywordOnMain);
+    m_view.setMiniToolbarEnabled(m_options.ShowmyLyrics);
     m_view.placeKaraokeLine(m_options.KarLeft, m_options.KarTop, m_options.KarWidth,
                             m_options.KarHeight, LangText(237));
     m_view.layoutWindow();

@@ -64,6 +64,8 @@ public:
     void setMessageHooks(bool) override {}
     void setKeywordList(const std::vector<std::string>&) override {}
     void setWrapToolbar(bool) override {}
+    void setKeywordListOnMain(bool) override {}
+    void setMiniToolbarEnabled(bool) override {}
     void applyAppearance(const Appearance&) override {}
     Appearance appearance() const override { return {}; }
     void setWindowRect(const WindowRect&) override {}

@@ -158,6 +158,9 @@ public:
     virtual void setMessageHooks(bool installed) = 0;
     virtual void setKeywordList(const std::vector<std::string>& keywords) = 0;
     virtual void setWrapToolbar(bool wrap) = 0;
+    // The keyword pick list in the title row; the mini toolbar on hover.
+    virtual void setKeywordListOnMain(bool shown) = 0;
+    virtual void setMiniToolbarEnabled(bool enabled) = 0;
 
     virtual void applyAppearance(const Appearance& appearance) = 0;
     virtual Appearance appearance() const = 0;

@@ -1,10 +1,13 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+
+#include <cmath>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "app/window_layout.h"
 #include "ui/font_dialog.h"
 #include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
@@ -82,41 +86,32 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Cantabox"));
     setWindowIcon(applicationIcon());
 
-    buildMenus();
-    buildToolbar();
-
+    // The client area: every control is placed by the layout pass, so compact
+    // mode's bars can float over the lyrics as they come and go.
     auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    central->setObjectName(QStringLiteral("client"));
+    setCentralWidget(central);
+    buildMenus();
+    buildToolbar(central);
     buildTitleRow(central);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(2, 2, 2, 2);
-    titleRow->addWidget(m_txtSongtitle, 1);
-    titleRow->addWidget(m_btnGo);
-    titleRow->addWidget(m_cmbQuickPick);
-    column->addLayout(titleRow);
 
     m_text1 = new LyricsView(central);
     m_text1->setPopupMenu(m_mnuPopup);
+    m_text1->document()->setDocumentMargin(8);
     m_text1->viewport()->setMouseTracking(true);
     m_text1->viewport()->installEventFilter(this);
-    column->addWidget(m_text1, 1);
 
     m_frmKaraoke = new QFrame(central);
     m_frmKaraoke->setObjectName(QStringLiteral("frmKaraoke"));
-    auto* karaokeColumn = new QVBoxLayout(m_frmKaraoke);
-    karaokeColumn->setContentsMargins(0, 0, 0, 0);
     m_lstKaraoke = new QListWidget(m_frmKaraoke);
     m_lstKaraoke->setObjectName(QStringLiteral("lstKaraoke"));
+    m_lstKaraoke->viewport()->setMouseTracking(true);
+    m_lstKaraoke->viewport()->installEventFilter(this);
     m_lblKarInstr = new QLabel(m_frmKaraoke);
     m_lblKarInstr->setObjectName(QStringLiteral("lblKarInstr"));
     m_lblKarInstr->setWordWrap(true);
     m_lblKarInstr->hide();
-    karaokeColumn->addWidget(m_lstKaraoke, 1);
-    karaokeColumn->addWidget(m_lblKarInstr);
     m_frmKaraoke->hide();
-    column->addWidget(m_frmKaraoke, 1);
 
     m_frmAdjuster = new QFrame(central);
     m_frmAdjuster->setObjectName(QStringLiteral("frmAdjuster"));
@@ -126,14 +121,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_karaokeAdj->setObjectName(QStringLiteral("KaraokeAdj"));
     adjusterRow->addWidget(m_karaokeAdj);
     m_frmAdjuster->hide();
-    column->addWidget(m_frmAdjuster);
 
     m_progressBar = new QProgressBar(central);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_progressBar->setTextVisible(false);
-    m_progressBar->setMaximumHeight(8);
-    column->addWidget(m_progressBar);
-    setCentralWidget(central);
+    m_progressBar->setFixedHeight(6);
 
     // The pop-up strip floats over the top of the lyrics view.
     m_splash = new QFrame(central);
@@ -162,6 +154,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_toolbar2->hide();
 
     buildStatusBar();
+    applyDesignLook();
 
     m_karaokeLine = new KaraokeLineWindow(this);
     m_karaokeLine->hide();
@@ -174,6 +167,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::applyDesignLook() {
+    // Readable at a glance beside a player: the desktop's face a little larger,
+    // dark text on a warm paper white. The settings file overrides each part.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(std::max<qreal>(11, font.pointSizeF()));
+    for (QWidget* target : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_lstKaraoke)}) {
+        target->setFont(font);
+        QPalette palette = target->palette();
+        palette.setColor(QPalette::Text, QColor(0x20, 0x21, 0x24));
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xFD, 0xF7));
+        target->setPalette(palette);
+    }
+}
 
 double MainWindow::twipsPerPixelX() const {
     const QScreen* s = screen();
@@ -195,10 +202,11 @@ QAction* MainWindow::addButton(const char* key, const char* toolTip, const QIcon
     return action;
 }
 
-void MainWindow::buildToolbar() {
-    m_toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+void MainWindow::buildToolbar(QWidget* client) {
+    m_toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), client);
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setMovable(false);
+    m_toolbar1->setAutoFillBackground(true);
     m_toolbar1->setIconSize(QSize(18, 18));
     for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, namedIcon(QString::fromLatin1(spec.key)));
     // The lyrics start unlocked.
@@ -340,7 +348,9 @@ void MainWindow::buildStatusBar() {
         {"status", ""},          {"karavailable", "Karaoke info"}, {"connection", "Connection status"},
         {"player", "Player"},    {"fromcache", ""},                {"cleaned", "Filter used"},
     };
-    QStatusBar* bar = statusBar();
+    m_statusBar = new QStatusBar(centralWidget());
+    m_statusBar->setAutoFillBackground(true);
+    QStatusBar* bar = m_statusBar;
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
     for (const PanelSpec& spec : kPanels) {
@@ -362,12 +372,23 @@ void MainWindow::buildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && watched == m_text1->viewport() && m_app) {
-        // Twips, from the top of the view, against the bars' edges.
+    if (event->type() == QEvent::MouseMove && (watched == m_text1->viewport() || watched == m_lstKaraoke->viewport())) {
+        auto* source = static_cast<QWidget*>(watched);
+        const QPoint inClient = source->mapTo(centralWidget(), static_cast<QMouseEvent*>(event)->position().toPoint());
+        const double tx = twipsPerPixelX();
         const double ty = twipsPerPixelY();
-        const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
-        m_app->onLyricsPointerMoved(y * ty, m_toolbar1->sizeHint().height() * ty,
-                                    (m_text1->viewport()->height() - statusBar()->sizeHint().height()) * ty);
+        if (m_miniToolbarEnabled && m_lastLayout.column) {
+            const int buttons = static_cast<int>(m_toolbar2->actions().size());
+            const bool over = overMiniToolbar(inClient.x() * tx, inClient.y() * ty, m_lastLayout.column->toolbar2, buttons);
+            m_toolbar2->setVisible(over);
+            if (over) m_toolbar2->raise();
+        }
+        // Twips, from the top of the view, against the bars' edges.
+        if (watched == m_text1->viewport() && m_app) {
+            const int y = inClient.y() - m_text1->y();
+            m_app->onLyricsPointerMoved(y * ty, m_toolbar1->sizeHint().height() * ty,
+                                        (m_text1->height() - m_statusBar->sizeHint().height()) * ty);
+        }
     }
     if (event->type() == QEvent::MouseButtonRelease && m_app) {
         if (watched == m_lblLink) {
@@ -447,7 +468,7 @@ void MainWindow::setPopupLinkCaption(const std::string& caption) {
 
 void MainWindow::placeSplash() {
     // 120 twips below the top of the lyrics view, across its width.
-    const int top = m_text1->geometry().top() + static_cast<int>(120 / twipsPerPixelY());
+    const int top = qRound(m_lastLayout.splashTop / twipsPerPixelY());
     const int width = m_text1->width() - 16;
     m_splash->setFixedWidth(std::max(width, 60));
     m_splash->adjustSize();
@@ -590,20 +611,99 @@ void MainWindow::setAlwaysOnTop(bool on) {
 
 void MainWindow::setCompact(bool on) {
     m_compact = on;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, on);
-    if (visible) show();
+    ShowTitleBar(!on);
     layoutWindow();
 }
 
+void MainWindow::ShowTitleBar(bool show) {
+    // Changing the frame re-creates the native window; keep the on-top state and the place.
+    const bool visible = isVisible();
+    const QRect place = geometry();
+    setWindowFlag(Qt::FramelessWindowHint, !show);
+    if (visible) {
+        setGeometry(place);
+        QMainWindow::show();
+    }
+}
+
 void MainWindow::layoutWindow() {
-    m_toolbar1->setVisible(!m_compact);
-    statusBar()->setVisible(!m_compact);
-    m_progressBar->setVisible(!m_compact);
-    m_txtSongtitle->setVisible(!m_compact);
-    m_btnGo->setVisible(!m_compact);
-    if (m_compact) m_frmAdjuster->hide();
+    if (m_inLayout) return;  // the snap below resizes, which lays out again
+    m_inLayout = true;
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    const QRect frame = frameGeometry();
+    LayoutInput in;
+    in.windowWidth = frame.width() * tx;
+    in.windowHeight = frame.height() * ty;
+    in.clientWidth = width() * tx;
+    in.clientHeight = height() * ty;
+    in.minimized = isMinimized();
+    in.compact = m_compact;
+    in.recording = m_recording;
+    in.keywordListOnMain = m_keywordOnMain;
+    in.toolbarHeight = m_toolbar1->sizeHint().height() * ty;
+    in.titleBoxHeight = (m_txtSongtitle->sizeHint().height() + 4) * ty;
+    in.btnGoWidth = m_btnGo->sizeHint().width() * tx;
+    in.quickPickWidth = m_cmbQuickPick->sizeHint().width() * tx;
+    in.statusBarHeight = m_statusBar->sizeHint().height() * ty;
+    in.progressBarHeight = m_progressBar->height() * ty;
+    in.adjusterHeight = m_frmAdjuster->sizeHint().height() * ty;
+    in.toolbar2ButtonWidth = m_toolbar2->sizeHint().width() * tx / std::max<qsizetype>(1, m_toolbar2->actions().size());
+    in.toolbar2Height = m_toolbar2->sizeHint().height() * ty;
+    in.toolbar2Buttons = static_cast<int>(m_toolbar2->actions().size());
+    double otherPanels = 0;
+    for (QLabel* panel : m_panels)
+        if (panel != m_panels.value(QStringLiteral("status"))) otherPanels += panel->width() * tx;
+    const LayoutResult r = layoutPass(in, otherPanels);
+    m_lastLayout = r;
+
+    if (r.snapWidth || r.snapHeight) {
+        const int extraWidth = frame.width() - width();
+        const int extraHeight = frame.height() - height();
+        resize(r.snapWidth ? static_cast<int>(std::ceil(*r.snapWidth / tx)) - extraWidth : width(),
+               r.snapHeight ? static_cast<int>(std::ceil(*r.snapHeight / ty)) - extraHeight : height());
+    }
+
+    const LayoutVisibility& v = r.visible;
+    m_toolbar1->setVisible(v.toolbar1);
+    m_statusBar->setVisible(v.statusBar);
+    m_progressBar->setVisible(v.progressBar);
+    m_txtSongtitle->setVisible(v.songTitle);
+    m_btnGo->setVisible(v.btnGo);
+    m_cmbQuickPick->setVisible(v.quickPick);
+    m_frmAdjuster->setVisible(v.adjuster);
+
+    auto px = [tx, ty](const TwipRect& rect) {
+        return QRect(qRound(rect.left / tx), qRound(rect.top / ty), qRound(rect.width / tx), qRound(rect.height / ty));
+    };
+    // The docked bars: the toolbar along the top, the status bar along the bottom.
+    m_toolbar1->setGeometry(0, 0, width(), m_toolbar1->sizeHint().height());
+    m_statusBar->setGeometry(0, height() - m_statusBar->sizeHint().height(), width(),
+                             m_statusBar->sizeHint().height());
+    if (r.titleRow) {
+        m_txtSongtitle->setGeometry(px(r.titleRow->songTitle).adjusted(2, 2, 0, -2));
+        m_btnGo->setGeometry(px(r.titleRow->btnGo).adjusted(0, -qRound(30 / ty) + 2, 0, qRound(30 / ty) - 2));
+        m_cmbQuickPick->setGeometry(px(r.titleRow->quickPick).adjusted(0, 2, -2, -2));
+        m_panels.value(QStringLiteral("status"))->setMinimumWidth(std::max(0, qRound(r.statusMinWidth / tx) - 40));
+    }
+    if (r.column) {
+        const ViewColumn& c = *r.column;
+        m_text1->setGeometry(px(c.text1));
+        m_frmKaraoke->setGeometry(px(c.frmKaraoke));
+        m_lstKaraoke->setGeometry(px(c.lstKaraoke));
+        m_lblKarInstr->setGeometry(px(c.lblKarInstr));
+        m_lblKarInstr->setVisible(m_recording);
+        m_progressBar->setGeometry(px(c.progressBar));
+        m_frmAdjuster->setGeometry(px(c.frmAdjuster));
+        m_toolbar2->setGeometry(px(c.toolbar2));
+    }
+    // The floating pieces stay above the lyrics.
+    m_toolbar1->raise();
+    m_statusBar->raise();
+    m_toolbar2->raise();
     if (m_splash->isVisible()) placeSplash();
+    // The view's scroll bar shows exactly when the lines overflow (Qt's as-needed policy).
+    m_inLayout = false;
 }
 
 void MainWindow::focusSongTitleIfVisible() {
@@ -624,6 +724,16 @@ void MainWindow::setKeywordList(const std::vector<std::string>& keywords) {
 }
 
 void MainWindow::setWrapToolbar(bool wrap) { m_wrapToolbar = wrap; }
+
+void MainWindow::setKeywordListOnMain(bool shown) {
+    m_keywordOnMain = shown;
+    layoutWindow();
+}
+
+void MainWindow::setMiniToolbarEnabled(bool enabled) {
+    m_miniToolbarEnabled = enabled;
+    if (!enabled) m_toolbar2->hide();
+}
 
 void MainWindow::applyAppearance(const Appearance& look) {
     for (QWidget* target : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_lstKaraoke)}) {
@@ -792,7 +902,7 @@ void MainWindow::setWindowEnabled(bool enabled) { setEnabled(enabled); }
 
 void MainWindow::setBarsVisible(bool visible) {
     m_toolbar1->setVisible(visible);
-    statusBar()->setVisible(visible);
+    m_statusBar->setVisible(visible);
     if (!visible) m_toolbar2->hide();
 }
 

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include "app/window_layout.h"
 #include "platform/view.h"
 
 class QAction;
@@ -16,6 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QScrollBar;
+class QStatusBar;
 class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
@@ -91,11 +93,15 @@ public:
     void setAlwaysOnTop(bool on) override;
     void setCompact(bool on) override;
     void layoutWindow() override;
+    // Adds (true) or removes the caption and sizing frame.
+    void ShowTitleBar(bool show);
     void focusSongTitleIfVisible() override;
     void setLyricsDropEnabled(bool enabled) override;
     void setMessageHooks(bool installed) override;
     void setKeywordList(const std::vector<std::string>& keywords) override;
     void setWrapToolbar(bool wrap) override;
+    void setKeywordListOnMain(bool shown) override;
+    void setMiniToolbarEnabled(bool enabled) override;
     void applyAppearance(const Appearance& appearance) override;
     Appearance appearance() const override;
     void setWindowRect(const WindowRect& rect) override;
@@ -129,7 +135,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbar();
+    void buildToolbar(QWidget* client);
     void buildTitleRow(QWidget* central);
     void buildMenus();
     void buildStatusBar();
@@ -139,6 +145,7 @@ private:
     double twipsPerPixelX() const;
     double twipsPerPixelY() const;
     void placeSplash();
+    void applyDesignLook();
 
     App* m_app = nullptr;
     QToolBar* m_toolbar1 = nullptr;
@@ -156,6 +163,7 @@ private:
     QFrame* m_frmAdjuster = nullptr;
     QScrollBar* m_karaokeAdj = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
     QMenu* m_mnuPopup = nullptr;
     QMenu* m_mnuReport = nullptr;
     QMenu* m_mnuKaraoke = nullptr;
@@ -166,7 +174,12 @@ private:
     QMap<QString, QAction*> m_dropdownItems;
     QMap<QString, QAction*> m_menuEntries;
     QStringList m_designButtonOrder;
+    LayoutResult m_lastLayout;
+    bool m_inLayout = false;
     bool m_compact = false;
+    bool m_recording = false;
+    bool m_keywordOnMain = false;
+    bool m_miniToolbarEnabled = false;
     bool m_wrapToolbar = false;
     bool m_ending = false;
 };

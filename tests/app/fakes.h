@@ -132,6 +132,9 @@ public:
     void setMessageHooks(bool installed) override { hooks = installed; }
     void setKeywordList(const std::vector<std::string>& k) override { keywords = k; }
     void setWrapToolbar(bool) override {}
+    bool keywordListOnMain = false, miniToolbar = false;
+    void setKeywordListOnMain(bool shown) override { keywordListOnMain = shown; }
+    void setMiniToolbarEnabled(bool enabled) override { miniToolbar = enabled; }
     void applyAppearance(const Appearance& a) override {
         if (a.fontName) look.fontName = a.fontName;
         if (a.fontSize) look.fontSize = a.fontSize;
