@@ -16,6 +16,7 @@
 #include "cache/lyrics_file.h"
 #include "detect/visualiser_file.h"
 #include "retrieve/http_parsing.h"
+#include "retrieve/url_codec.h"
 #include "retrieve/charsets.h"
 
 namespace cb {
@@ -266,6 +267,10 @@ void App::onTimer(TimerId id) {
         case TimerId::Timer2: m_notices.onPopupTimer(); break;
         case TimerId::Timer3: Timer3_Timer(); break;
         case TimerId::timStatusbar: m_notices.onStatusTimer(); break;
+        case TimerId::timStatusBarDbl:
+            m_timers.stop(id);
+            fetchBestKaraoke();
+            break;
         default: m_timers.stop(id); break;
     }
 }
@@ -314,6 +319,57 @@ void App::onConnectionPanelClicked() {
     m_options.IsNetwork = !m_options.IsNetwork;
     ShowConnectionState();
     SaveOptions();
+}
+
+void App::onStatusPanelClicked(const std::string& key, const std::string& picture, const std::string& text) {
+    if (key == "status") {
+        prepareReportMenu(text);
+        m_view.showReportMenu();
+        resetReportMenu();
+    } else if (key == "karavailable") {
+        // A second click within 700 ms makes it a double click.
+        if (fileExists(m_cache.SongFileName(m_poll.state().key, "kas")))
+            m_timers.start(TimerId::timStatusBarDbl, 700);
+    } else if (key == "connection") {
+        onConnectionPanelClicked();
+    } else if (key == "cleaned") {
+        if (picture == "correct") showCacheInfo();
+        else showCleanupForm();
+    } else if (key == "player" || key == "fromcache") {
+        showCacheInfo();
+    }
+}
+
+void App::onStatusPanelDoubleClicked(const std::string& key) {
+    if (key != "karavailable") return;
+    m_timers.stop(TimerId::timStatusBarDbl);
+    showKaraokeList();
+}
+
+void App::prepareReportMenu(const std::string& statusText) {
+    const std::string source = lyricsSource();
+    m_view.setMenuVisible("mCantfind", findNoCase(statusText, "found") != npos);
+    m_view.setMenuEnabled("mnucleanup", !source.empty() && source != "unknown");
+}
+
+void App::resetReportMenu() {
+    m_view.setMenuVisible("mCantfind", false);
+    m_view.setMenuEnabled("mnucleanup", true);
+}
+
+void App::onToolbarRightClicked() {
+    MsgBoxX(LangText(165), messageStyle(MessageButtons::Ok, MessageIcon::Information));
+    m_view.customizeToolbar();
+}
+
+void App::onToolbarChanged() { m_view.saveToolbarLayout(); }
+
+void App::translateLyrics() {
+    if (m_poll.state().key.song.empty() || m_lyricsText.empty()) {
+        PopUp(LangText(227), "", "e");
+        return;
+    }
+    m_shell.openUrl(m_options.ServiceRoot + "cantabox/show.php?u=" + URLEncode(GetLyricsSource(m_lyricsText), true));
 }
 
 void App::mnuexit_Click() {
@@ -431,6 +487,7 @@ void App::showLyrics(const std::string& text) {
     const SongState& song = m_poll.state();
     DisplayInputs inputs;
     inputs.locked = m_cache.isLocked(song.key);
+    m_lockPressed = inputs.locked;  // the button follows the file whenever lyrics are shown
     inputs.compact = m_options.Compact;
     inputs.displayArtist = song.artist;
     inputs.displaySong = song.song;
@@ -574,6 +631,8 @@ void App::toggleCompactMode() {
 void App::onSongTitleEntered(const std::string& title) { m_poll.takeTypedTitle(title); }
 
 void App::onLockClicked(bool pressed) {
+    m_lockPressed = pressed;
+    // The cached file's read-only bit follows when there is one.
     m_cache.setLocked(m_poll.state().key, pressed);
     RefreshToolbar();
 }
@@ -648,7 +707,7 @@ void App::downloadFinished(const DownloadResult& result) {
 }
 
 void App::RefreshToolbar() {
-    const bool locked = m_cache.isLocked(m_poll.state().key);
+    const bool locked = m_lockPressed;
     m_view.setButtonChecked("lock", locked);
     m_view.setButtonImage("lock", lockButtonImage(locked));
     m_view.setLyricsReadOnly(locked);

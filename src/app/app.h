@@ -75,6 +75,18 @@ public:
     // Each poll tick restarts the compact mode's hiding of the bars.
     void restartBarHiding();
     void onConnectionPanelClicked();
+    // A click on a status bar panel by its key, with the picture and text it shows.
+    void onStatusPanelClicked(const std::string& key, const std::string& picture, const std::string& text);
+    void onStatusPanelDoubleClicked(const std::string& key);
+    // The report menu's rules for what the status panel says, and their reset.
+    void prepareReportMenu(const std::string& statusText);
+    void resetReportMenu();
+    // A right click on the toolbar: the hint, then the customise dialog.
+    void onToolbarRightClicked();
+    // A change of the toolbar's buttons made by the user.
+    void onToolbarChanged();
+    // "Translate lyrics": the lyrics' source page through the service.
+    void translateLyrics();
     // Enter in the song title box, or the Go button.
     void onSongTitleEntered(const std::string& title);
     // The "lock" toolbar button was pressed or released.
@@ -251,6 +263,10 @@ private:
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
     void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
+    void fetchBestKaraoke() {}         // the karaoke exchange: best match directly
+    void showKaraokeList() {}          // the karaoke exchange: the search list
+    void showCacheInfo() {}            // cache information box
+    void showCleanupForm() {}          // clean-up suggestion form
     void Timer3_Timer() {}             // the karaoke clock
 
     void applyLoadedAppearance();
@@ -307,6 +323,7 @@ private:
     int m_hideCounter = 0;
     std::vector<std::string> m_printFiles;  // removed at unload: the editor may still be reading them
     bool m_fromCache = false;
+    bool m_lockPressed = false;  // the "lock" button's state
 
     bool m_exitFlag = false;
     bool m_modal = false;

@@ -92,6 +92,8 @@ public:
     void setWindowEnabled(bool) override {}
     void restoreToolbarLayout() override {}
     void saveToolbarLayout() override {}
+    void customizeToolbar() override {}
+    void showReportMenu() override {}
     void closeOtherWindows() override {}
     void endProgram() override { m_ended = true; }
 

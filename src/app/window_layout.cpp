@@ -60,8 +60,9 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
         const double progressTop = in.clientHeight - in.statusBarHeight - in.progressBarHeight;
         c.progressBar = {0, progressTop, width, in.progressBarHeight};
         c.frmAdjuster = {0, progressTop + 25, width, in.adjusterHeight};
+        // Between its top and the progress bar.
         c.toolbar2 = {kStripLeft, progressTop - kToolbar2Lift, in.toolbar2ButtonWidth * in.toolbar2Buttons,
-                      in.toolbar2Height};
+                      kToolbar2Lift};
         out.column = c;
         out.splashTop = top + 120;
     }

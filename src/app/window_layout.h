@@ -23,7 +23,7 @@ struct LayoutInput {
     // The controls' own heights and widths.
     double toolbarHeight = 0, titleBoxHeight = 0, btnGoWidth = 0, quickPickWidth = 0;
     double statusBarHeight = 0, progressBarHeight = 0, adjusterHeight = 0;
-    double toolbar2ButtonWidth = 0, toolbar2Height = 0;
+    double toolbar2ButtonWidth = 0;
     int toolbar2Buttons = 0;
 };
 

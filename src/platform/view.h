@@ -196,6 +196,10 @@ public:
     // The toolbar arrangement kept in the user's settings store.
     virtual void restoreToolbarLayout() = 0;
     virtual void saveToolbarLayout() = 0;
+    // The dialog that picks and orders the toolbar's buttons.
+    virtual void customizeToolbar() = 0;
+    // The status panel's report menu at the pointer; returns when it closes.
+    virtual void showReportMenu() = 0;
 
     virtual void closeOtherWindows() = 0;
     // Ends the program once control returns to the event loop.

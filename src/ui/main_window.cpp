@@ -37,6 +37,7 @@
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
 #include "ui/standard_dialogs.h"
+#include "ui/toolbar_customize_dialog.h"
 
 namespace cb {
 
@@ -49,6 +50,9 @@ QIcon applicationIcon() {
     QIcon icon = namedIcon(QStringLiteral("cantabox"));
     return icon.isNull() ? QIcon(QStringLiteral(":/cantabox.svg")) : icon;
 }
+
+// Marks a command whose feature the program does not have yet: it stays disabled.
+const char* const kUnavailable = "unavailable";
 
 struct ButtonSpec {
     const char* key;
@@ -147,6 +151,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_toolbar2 = new QToolBar(central);
     m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->setIconSize(QSize(12, 12));
+    m_toolbar2->setContentsMargins(0, 0, 0, 0);
     m_toolbar2->addAction(namedIcon(QStringLiteral("postone")), QStringLiteral("postone"))
         ->setObjectName(QStringLiteral("postone"));
     m_toolbar2->addAction(namedIcon(QStringLiteral("mylyrics")), QStringLiteral("mylyrics"))
@@ -160,9 +166,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_karaokeLine->hide();
     connectCommands();
 
-    // Design size; a window never gets smaller than 2720 x 2620 twips.
-    setMinimumSize(static_cast<int>(2720 / twipsPerPixelX()),
-                   static_cast<int>(2620 / twipsPerPixelY()));
+    // A window never gets smaller than 2720 x 2620 twips (the layout pass keeps it so).
+    setMinimumSize(static_cast<int>(std::ceil(kMinWindowWidth / twipsPerPixelX())),
+                   static_cast<int>(std::ceil(kMinWindowHeight / twipsPerPixelY())));
     resize(420, 560);
 }
 
@@ -226,8 +232,6 @@ void MainWindow::buildToolbar(QWidget* client) {
         }
         QAction* button = m_buttons.value(QString::fromLatin1(buttonKey).toLower());
         button->setMenu(menu);
-        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar1->widgetForAction(button)))
-            tool->setPopupMode(QToolButton::MenuButtonPopup);
     };
     addDropdown("open", {{nullptr, "\u00BB\u00BB additional searches \u00AB\u00AB"},
                          {"google", "Google query"},
@@ -251,6 +255,12 @@ void MainWindow::buildToolbar(QWidget* client) {
                                {"subkar", "Submit karaoke"},
                                {"listkar", "List unsubmitted karaoke files"},
                                {"karinstructions", "Karaoke creating instructions"}});
+    decorateToolButtons();
+    // A right click on the toolbar offers its customisation.
+    m_toolbar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolbar1, &QWidget::customContextMenuRequested, this, [this] {
+        if (m_app) m_app->onToolbarRightClicked();
+    });
 }
 
 void MainWindow::buildTitleRow(QWidget* central) {
@@ -395,28 +405,38 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             m_app->onPopupLinkClicked();
             return true;
         }
-        if (watched == m_panels.value(QStringLiteral("connection"))) {
-            m_app->onConnectionPanelClicked();
+        if (auto* panel = qobject_cast<QLabel*>(watched); panel && m_panels.value(panel->objectName()) == panel) {
+            m_app->onStatusPanelClicked(ss(panel->objectName()), ss(panel->property("picture").toString()),
+                                        ss(panel->text()));
             return true;
         }
-        if (watched == m_panels.value(QStringLiteral("status"))) {
-            const bool aboutFound = m_panels.value(QStringLiteral("status"))->text().contains(
-                QLatin1String("found"), Qt::CaseInsensitive);
-            const std::string source = m_app->lyricsSource();
-            QAction* cleanup = m_menuEntries.value(QStringLiteral("mnucleanup"));
-            m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(aboutFound);
-            cleanup->setEnabled(!source.empty() && source != "unknown");
-            m_mnuReport->exec(QCursor::pos());
-            m_menuEntries.value(QStringLiteral("mcantfind"))->setVisible(false);
-            cleanup->setEnabled(true);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && m_app) {
+        if (auto* panel = qobject_cast<QLabel*>(watched); panel && m_panels.value(panel->objectName()) == panel) {
+            m_app->onStatusPanelDoubleClicked(ss(panel->objectName()));
             return true;
+        }
+    }
+    // Hover help: the button's tool tip in the status panel while the pointer is on it.
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->parent() == m_toolbar1) {
+        QLabel* status = m_panels.value(QStringLiteral("status"));
+        if (event->type() == QEvent::Enter && button->defaultAction()) {
+            if (!m_hoverSaved) m_hoverSaved = status->text();
+            status->setText(button->defaultAction()->toolTip());
+        } else if (event->type() == QEvent::Leave && m_hoverSaved) {
+            status->setText(*m_hoverSaved);
+            m_hoverSaved.reset();
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setStatusText(const std::string& panel, const std::string& text) {
-    if (QLabel* label = m_panels.value(qs(panel))) label->setText(qs(text));
+    QLabel* label = m_panels.value(qs(panel));
+    if (!label) return;
+    label->setText(qs(text));
+    // Shown again when the pointer leaves the toolbar button it is over.
+    if (m_hoverSaved && panel == "status") m_hoverSaved = qs(text);
 }
 
 void MainWindow::setStatusToolTip(const std::string& panel, const std::string& text) {
@@ -494,7 +514,9 @@ void MainWindow::setMenuVisible(const std::string& entry, bool visible) {
 }
 
 void MainWindow::setMenuEnabled(const std::string& entry, bool enabled) {
-    if (QAction* a = m_menuEntries.value(qs(entry).toLower())) a->setEnabled(enabled);
+    QAction* a = m_menuEntries.value(qs(entry).toLower());
+    if (!a) a = m_dropdownItems.value(qs(entry).toLower());
+    if (a) a->setEnabled(enabled && !a->property(kUnavailable).toBool());
 }
 
 void MainWindow::setMenuChecked(const std::string& entry, bool checked) {
@@ -502,7 +524,7 @@ void MainWindow::setMenuChecked(const std::string& entry, bool checked) {
 }
 
 void MainWindow::setButtonEnabled(const std::string& key, bool enabled) {
-    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setEnabled(enabled);
+    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setEnabled(enabled && !a->property(kUnavailable).toBool());
 }
 
 void MainWindow::addToolbarButton(const std::string& key, const std::string& image,
@@ -514,6 +536,8 @@ void MainWindow::addToolbarButton(const std::string& key, const std::string& ima
     action->setData(qs(toolTipAndTag));
     m_toolbar1->addAction(action);
     m_buttons.insert(qs(key).toLower(), action);
+    m_designButtonOrder << qs(key);
+    decorateToolButtons();
 }
 
 void MainWindow::setInterfaceCharset(int) {
@@ -631,6 +655,11 @@ void MainWindow::layoutWindow() {
     m_inLayout = true;
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
+    // The minimum is for the outer window, frame included.
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    setMinimumSize(std::max(1, static_cast<int>(std::ceil(kMinWindowWidth / tx)) - frameWidth),
+                   std::max(1, static_cast<int>(std::ceil(kMinWindowHeight / ty)) - frameHeight));
     const QRect frame = frameGeometry();
     LayoutInput in;
     in.windowWidth = frame.width() * tx;
@@ -649,7 +678,6 @@ void MainWindow::layoutWindow() {
     in.progressBarHeight = m_progressBar->height() * ty;
     in.adjusterHeight = m_frmAdjuster->sizeHint().height() * ty;
     in.toolbar2ButtonWidth = m_toolbar2->sizeHint().width() * tx / std::max<qsizetype>(1, m_toolbar2->actions().size());
-    in.toolbar2Height = m_toolbar2->sizeHint().height() * ty;
     in.toolbar2Buttons = static_cast<int>(m_toolbar2->actions().size());
     double otherPanels = 0;
     for (QLabel* panel : m_panels)
@@ -861,6 +889,26 @@ void MainWindow::connectCommands() {
     onTrigger(m_dropdownItems.value(QStringLiteral("karinstructions")), servicePage("cantabox/faq/faq1.php?faqnr=4"));
     onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")), servicePage("cantabox/faq/faq1.php?faqnr=21"));
     onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")), servicePage("cantabox/faq/faq1.php?faqnr=70"));
+    onTrigger(m_menuEntries.value(QStringLiteral("ontopm")), command(&App::toggleAlwaysOnTop));
+    onTrigger(m_dropdownItems.value(QStringLiteral("filter")), command(&App::translateLyrics));
+    const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
+    for (int i = 0; i < encodings.size(); ++i)
+        onTrigger(encodings[i], [this, i] {
+            if (m_app) m_app->mnuEncodingT_Click(i);
+        });
+    // Ctrl+S: the title box, its text selected, for a typed search.
+    auto* titleKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(titleKey, &QShortcut::activated, this, [this] {
+        if (isMinimized() || !m_txtSongtitle->isVisible()) return;
+        m_txtSongtitle->setFocus(Qt::ShortcutFocusReason);
+        m_txtSongtitle->selectAll();
+    });
+    // Ctrl+K: the best karaoke match, as the karaoke menu's first entry.
+    auto* karaokeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(karaokeKey, &QShortcut::activated, this, [this] {
+        if (QAction* fetch = m_menuEntries.value(QStringLiteral("karfetch")); fetch && fetch->isEnabled()) fetch->trigger();
+    });
+    disableLaterCommands();
     // F5 asks for the next result even while the toolbar button is disabled.
     auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(nextKey, &QShortcut::activated, this, command(&App::PressNextButton));
@@ -872,6 +920,26 @@ void MainWindow::connectCommands() {
         m_txtSongtitle->setFocus();
         takeTitle();
     });
+}
+
+void MainWindow::disableLaterCommands() {
+    // Commands whose features are not part of the program yet: shown, greyed out.
+    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "karaoke", "getkaraoke",
+                                           "karaokeline", "Properties"};
+    static const char* const kDropdownItems[] = {"fulltext", "amazon", "olga", "cover", "full", "songfacts",
+                                                 "posters", "allmusic", "submit", "internetsearch", "cachesearch",
+                                                 "fetchkar", "delkar", "subkar", "listkar"};
+    static const char* const kMenuEntries[] = {"postit", "cacheinfo", "mnuExport", "mnuSaveTag", "skarline",
+                                               "mnu_kalignment", "scrolling", "getkaraoke", "full", "AMG",
+                                               "cover", "mnuChords", "mnuposter", "mnupreferences", "mFailed",
+                                               "ivoting", "updateindex", "mnucleanup", "karfetch", "karlist"};
+    auto markUnavailable = [](QAction* action) {
+        action->setProperty(kUnavailable, true);
+        action->setEnabled(false);
+    };
+    for (const char* key : kButtons) markUnavailable(m_buttons.value(QString::fromLatin1(key).toLower()));
+    for (const char* key : kDropdownItems) markUnavailable(m_dropdownItems.value(QString::fromLatin1(key).toLower()));
+    for (const char* name : kMenuEntries) markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
 }
 
 void MainWindow::setLyricsText(const std::string& text) { m_text1->setLyricsText(text); }
@@ -906,29 +974,83 @@ void MainWindow::setBarsVisible(bool visible) {
     if (!visible) m_toolbar2->hide();
 }
 
+namespace {
+
+// The user's toolbar arrangement: HKEY_CURRENT_USER\Software\Tarnwick\Cantabox\DefaultUser, "Toolbar1".
+const QString kToolbarGroup = QStringLiteral("DefaultUser");
+const QString kToolbarValue = QStringLiteral("DefaultUser/Toolbar1");
+
+}  // namespace
+
+QList<QAction*> MainWindow::designButtons() const {
+    QList<QAction*> actions;
+    for (const QString& key : m_designButtonOrder)
+        if (QAction* a = m_buttons.value(key.toLower())) actions << a;
+    return actions;
+}
+
+QList<QAction*> MainWindow::shownButtons() const {
+    QList<QAction*> actions;
+    for (QAction* a : m_toolbar1->actions())
+        if (a->isVisible() && m_buttons.value(a->objectName().toLower()) == a) actions << a;
+    return actions;
+}
+
+void MainWindow::setToolbarButtons(const QList<QAction*>& shown) {
+    for (QAction* a : m_toolbar1->actions()) m_toolbar1->removeAction(a);
+    for (QAction* a : shown) {
+        a->setVisible(true);
+        m_toolbar1->addAction(a);
+    }
+    // Hidden buttons stay on the toolbar so their commands keep working.
+    for (QAction* a : designButtons())
+        if (!shown.contains(a)) {
+            a->setVisible(false);
+            m_toolbar1->addAction(a);
+        }
+    decorateToolButtons();
+    layoutWindow();
+}
+
+void MainWindow::decorateToolButtons() {
+    for (QAction* a : m_toolbar1->actions()) {
+        auto* button = qobject_cast<QToolButton*>(m_toolbar1->widgetForAction(a));
+        if (!button) continue;
+        if (a->menu()) button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
+    }
+}
+
 void MainWindow::restoreToolbarLayout() {
     QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    if (!store.contains(QStringLiteral("Toolbar1"))) return;
-    const QStringList keys = store.value(QStringLiteral("Toolbar1")).toStringList();
-    if (keys.isEmpty()) return;
-    QList<QAction*> ordered;
+    if (!store.childGroups().contains(kToolbarGroup)) return;
+    const QStringList keys = store.value(kToolbarValue).toStringList();
+    QList<QAction*> shown;
     for (const QString& key : keys)
-        if (QAction* a = m_buttons.value(key.toLower()); a && !ordered.contains(a)) ordered << a;
-    for (QAction* a : m_toolbar1->actions()) {
-        a->setVisible(ordered.contains(a));
-        m_toolbar1->removeAction(a);
-    }
-    for (QAction* a : ordered) m_toolbar1->addAction(a);
-    for (QAction* a : m_buttons) if (!ordered.contains(a)) m_toolbar1->addAction(a);
+        if (QAction* a = m_buttons.value(key.toLower()); a && !shown.contains(a)) shown << a;
+    // A value that names no button of ours is not a layout.
+    if (shown.isEmpty()) return;
+    setToolbarButtons(shown);
 }
 
 void MainWindow::saveToolbarLayout() {
     QStringList keys;
-    for (QAction* a : m_toolbar1->actions())
-        if (a->isVisible()) keys << a->objectName();
+    for (QAction* a : shownButtons()) keys << a->objectName();
     QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    store.setValue(QStringLiteral("Toolbar1"), keys);
+    store.setValue(kToolbarValue, keys);
 }
+
+void MainWindow::customizeToolbar() {
+    ToolbarCustomizeDialog dialog(designButtons(), shownButtons(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QList<QAction*> chosen = dialog.chosen();
+    if (chosen == shownButtons()) return;
+    setToolbarButtons(chosen);
+    if (m_app) m_app->onToolbarChanged();
+}
+
+void MainWindow::showReportMenu() { m_mnuReport->exec(QCursor::pos()); }
 
 void MainWindow::closeOtherWindows() {
     m_karaokeLine->close();

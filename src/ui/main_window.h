@@ -49,9 +49,15 @@ public:
     QLabel* lblSplash() const { return m_lblSplash; }
     QLabel* lblLink() const { return m_lblLink; }
     QLabel* statusPanel(const QString& key) const { return m_panels.value(key); }
-    QAction* menuEntry(const QString& name) const { return m_menuEntries.value(name); }
-    QAction* toolbarButton(const QString& key) const { return m_buttons.value(key); }
+    QAction* menuEntry(const QString& name) const { return m_menuEntries.value(name.toLower()); }
+    QAction* toolbarButton(const QString& key) const { return m_buttons.value(key.toLower()); }
+    QAction* dropdownItem(const QString& key) const { return m_dropdownItems.value(key.toLower()); }
     QMenu* popupMenu() const { return m_mnuPopup; }
+    QMenu* reportMenu() const { return m_mnuReport; }
+    QMenu* karaokeMenu() const { return m_mnuKaraoke; }
+    QStatusBar* statusBarControl() const { return m_statusBar; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QToolButton* btnGo() const { return m_btnGo; }
     KaraokeLineWindow* karaokeLine() const { return m_karaokeLine; }
 
     // View
@@ -125,6 +131,11 @@ public:
     void setBarsVisible(bool visible) override;
     void restoreToolbarLayout() override;
     void saveToolbarLayout() override;
+    void customizeToolbar() override;
+    void showReportMenu() override;
+    // Toolbar1's buttons in design order, and those the toolbar shows, in order.
+    QList<QAction*> designButtons() const;
+    QList<QAction*> shownButtons() const;
     void closeOtherWindows() override;
     void endProgram() override;
 
@@ -146,6 +157,9 @@ private:
     double twipsPerPixelY() const;
     void placeSplash();
     void applyDesignLook();
+    void setToolbarButtons(const QList<QAction*>& shown);
+    void decorateToolButtons();
+    void disableLaterCommands();
 
     App* m_app = nullptr;
     QToolBar* m_toolbar1 = nullptr;
@@ -175,6 +189,7 @@ private:
     QMap<QString, QAction*> m_menuEntries;
     QStringList m_designButtonOrder;
     LayoutResult m_lastLayout;
+    std::optional<QString> m_hoverSaved;  // the status text under the hover help
     bool m_inLayout = false;
     bool m_compact = false;
     bool m_recording = false;

@@ -174,8 +174,15 @@ public:
     bool barsVisible = true;
     void setBarsVisible(bool v) override { barsVisible = v; }
     void setWindowEnabled(bool e) override { windowEnabled = e; }
-    void restoreToolbarLayout() override {}
-    void saveToolbarLayout() override {}
+    int toolbarRestores = 0, toolbarSaves = 0;
+    void restoreToolbarLayout() override { ++toolbarRestores; }
+    void saveToolbarLayout() override { ++toolbarSaves; }
+    void customizeToolbar() override { calls.push_back("customize"); }
+    void showReportMenu() override {
+        calls.push_back("report menu");
+        reportMenuSeen = {menuVisible["mCantfind"], menuEnabled["mnucleanup"]};
+    }
+    std::pair<bool, bool> reportMenuSeen;  // mCantfind visible, mnucleanup enabled
     void closeOtherWindows() override { calls.push_back("closeOthers"); }
     void endProgram() override { ended = true; }
 };

@@ -22,7 +22,6 @@ LayoutInput designWindow() {
     in.progressBarHeight = 90;
     in.adjusterHeight = 255;
     in.toolbar2ButtonWidth = 200;
-    in.toolbar2Height = 250;
     in.toolbar2Buttons = 2;
     return in;
 }

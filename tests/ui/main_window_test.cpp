@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_wait.h"
+#include "real_window.h"
 
 #include "../app/fakes.h"
 #include "../app/temp_folder.h"
@@ -21,27 +22,6 @@
 
 namespace cb {
 namespace {
-
-struct RealWindow : testing::Test {
-    test::TempFolder home;
-    MainWindow window;
-    QtTimers timers;
-    QtClock clock;
-    test::FakeHotKeys hotKeys;
-    test::FakeRegistry registry;
-    test::FakeInstance instance;
-    test::FakeShell shell;
-    test::FakePlayer player;
-    test::FakeSocket socket;
-    test::FakeHttpClient http;
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
-
-    RealWindow() {
-        window.setApp(&app);
-        timers.setHandler([this](TimerId id) { app.onTimer(id); });
-    }
-};
 
 TEST_F(RealWindow, HasTheDesignControls) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
