@@ -46,6 +46,17 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string ss(const QString& text) { return text.toStdString(); }
 
+// Changing a window flag re-creates the native window, hidden; keep its place and visibility.
+void changeWindowFlag(QWidget* window, Qt::WindowType flag, bool on) {
+    if (window->windowFlags().testFlag(flag) == on) return;
+    const bool visible = window->isVisible();
+    const QRect place = window->geometry();
+    window->setWindowFlag(flag, on);
+    if (!visible) return;
+    window->setGeometry(place);
+    window->show();
+}
+
 QIcon applicationIcon() {
     QIcon icon = namedIcon(QStringLiteral("cantabox"));
     return icon.isNull() ? QIcon(QStringLiteral(":/cantabox.svg")) : icon;
@@ -627,10 +638,9 @@ void MainWindow::setTrayIcon(bool on) {
 void MainWindow::showTrayMenu() { m_mnuPopup->popup(QCursor::pos()); }
 
 void MainWindow::setAlwaysOnTop(bool on) {
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
-    m_karaokeLine->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    changeWindowFlag(this, Qt::WindowStaysOnTopHint, on);
+    // The karaoke line window stays on top in any case, where it is.
+    changeWindowFlag(m_karaokeLine, Qt::WindowStaysOnTopHint, true);
 }
 
 void MainWindow::setCompact(bool on) {
@@ -639,16 +649,7 @@ void MainWindow::setCompact(bool on) {
     layoutWindow();
 }
 
-void MainWindow::ShowTitleBar(bool show) {
-    // Changing the frame re-creates the native window; keep the on-top state and the place.
-    const bool visible = isVisible();
-    const QRect place = geometry();
-    setWindowFlag(Qt::FramelessWindowHint, !show);
-    if (visible) {
-        setGeometry(place);
-        QMainWindow::show();
-    }
-}
+void MainWindow::ShowTitleBar(bool show) { changeWindowFlag(this, Qt::FramelessWindowHint, !show); }
 
 void MainWindow::layoutWindow() {
     if (m_inLayout) return;  // the snap below resizes, which lays out again

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/files.h"
 #include "app/interface_texts.h"
+#include "ui/font_dialog.h"
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
 #include "ui/standard_dialogs.h"
@@ -153,7 +155,11 @@ TEST_F(WindowModes, KeywordListJoinsTheTitleRow) {
 }
 
 TEST_F(WindowModes, AlwaysOnTopAppliesToTheWindowAndTheKaraokeLine) {
+    window.showKaraokeLine(true);
+    const QRect line = window.karaokeLine()->geometry();
     window.menuEntry(QStringLiteral("ontopm"))->trigger();
+    EXPECT_TRUE(window.karaokeLine()->isVisible());
+    EXPECT_EQ(window.karaokeLine()->geometry(), line);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.menuEntry(QStringLiteral("ontopm"))->isChecked());
     EXPECT_TRUE(window.isVisible());
@@ -291,6 +297,26 @@ TEST_F(WindowModes, EveryMenuEntryAndButtonCarriesItsLanguageCaption) {
             if (!action->isSeparator()) {
                 EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
             }
+}
+
+TEST(FontDialogWidget, OffersOnlyTheRequestedSizesAndReportsTheChoice) {
+    FontRequest request;
+    request.charset = 204;
+    FontDialog dialog(request);
+    EXPECT_EQ(dialog.sizeBox()->minimum(), 6);
+    EXPECT_EQ(dialog.sizeBox()->maximum(), 20);
+    dialog.sizeBox()->setValue(25);
+    dialog.boldBox()->setChecked(true);
+    dialog.underlineBox()->setChecked(true);
+    dialog.setColour(QColor(0x11, 0x22, 0x33));
+    FontChoice choice = dialog.choice();
+    EXPECT_EQ(choice.tenthsOfPoint, 200);
+    EXPECT_EQ(choice.weight, 700);
+    EXPECT_TRUE(choice.underline);
+    EXPECT_FALSE(choice.italic);
+    EXPECT_EQ(choice.colour, 0x332211u);
+    EXPECT_EQ(choice.charset, 204);
+    EXPECT_FALSE(choice.face.empty());
 }
 
 TEST(MessageBoxWidget, CustomCaptionsAndCheckBox) {
