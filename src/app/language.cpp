@@ -22,12 +22,13 @@ void Language::loadText(std::string_view fileText) {
 std::string Language::LangText(int number, std::string_view p1, std::string_view p2,
                                std::string_view p3) const {
     if (number < 0 || highestEntry() <= static_cast<std::size_t>(number)) return {};
-    std::string text = m_entries[static_cast<std::size_t>(number) + 1];
+    // Line breaks first: a parameter such as "http://host/news" keeps its "/n".
+    std::string text = replaceAll(m_entries[static_cast<std::size_t>(number) + 1], "/n", "\r\n");
     const std::string_view params[] = {p1, p2, p3};
     const char* markers[] = {"%1", "%2", "%3"};
     for (int i = 0; i < 3; ++i)
         if (params[i] != kNoParam) text = replaceAll(text, markers[i], params[i]);
-    return replaceAll(text, "/n", "\r\n");
+    return text;
 }
 
 std::string languageFileName(std::string_view name) {

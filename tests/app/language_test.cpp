@@ -32,6 +32,8 @@ TEST(LangText, FillsParametersAndLineBreaks) {
     // Parameters go in one after the other, so a "%2" given as the first is filled too.
     EXPECT_EQ(l.LangText(0, "%2", "y"), "y of y (%3) y");
     EXPECT_EQ(l.LangText(1), "Line one\r\nLine two");
+    // A parameter's own "/n" is no line break: addresses stay whole.
+    EXPECT_EQ(l.LangText(0, "http://host/news", "/n"), "http://host/news of /n (%3) http://host/news");
 }
 
 TEST(LangText, EmptyBeforeAnyFileIsRead) {
