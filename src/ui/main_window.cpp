@@ -32,6 +32,7 @@
 
 #include "app/app.h"
 #include "app/window_layout.h"
+#include "ui/button_rows.h"
 #include "ui/font_dialog.h"
 #include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
@@ -225,6 +226,8 @@ void MainWindow::buildToolbar(QWidget* client) {
     m_toolbar1->setMovable(false);
     m_toolbar1->setAutoFillBackground(true);
     m_toolbar1->setIconSize(QSize(18, 18));
+    m_toolbarRows = new ButtonRows(client);
+    m_toolbarRows->hide();
     for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, namedIcon(QString::fromLatin1(spec.key)));
     // The lyrics start unlocked.
     m_buttons.value(QStringLiteral("lock"))->setIcon(namedIcon(QStringLiteral("unlock")));
@@ -268,10 +271,12 @@ void MainWindow::buildToolbar(QWidget* client) {
                                {"karinstructions", "Karaoke creating instructions"}});
     decorateToolButtons();
     // A right click on the toolbar offers its customisation.
-    m_toolbar1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_toolbar1, &QWidget::customContextMenuRequested, this, [this] {
-        if (m_app) m_app->onToolbarRightClicked();
-    });
+    for (QWidget* bar : {static_cast<QWidget*>(m_toolbar1), static_cast<QWidget*>(m_toolbarRows)}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this, [this] {
+            if (m_app) m_app->onToolbarRightClicked();
+        });
+    }
 }
 
 void MainWindow::buildTitleRow(QWidget* central) {
@@ -407,7 +412,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Twips, from the top of the view, against the bars' edges.
         if (watched == m_text1->viewport() && m_app) {
             const int y = inClient.y() - m_text1->y();
-            m_app->onLyricsPointerMoved(y * ty, m_toolbar1->sizeHint().height() * ty,
+            m_app->onLyricsPointerMoved(y * ty, toolbarHeight() * ty,
                                         (m_text1->height() - m_statusBar->sizeHint().height()) * ty);
         }
     }
@@ -429,7 +434,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // Hover help: the button's tool tip in the status panel while the pointer is on it.
-    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->parent() == m_toolbar1) {
+    if (auto* button = qobject_cast<QToolButton*>(watched);
+        button && (button->parent() == m_toolbar1 || button->parent() == m_toolbarRows)) {
         QLabel* status = m_panels.value(QStringLiteral("status"));
         if (event->type() == QEvent::Enter && button->defaultAction()) {
             if (!m_hoverSaved) m_hoverSaved = status->text();
@@ -671,7 +677,7 @@ void MainWindow::layoutWindow() {
     in.compact = m_compact;
     in.recording = m_recording;
     in.keywordListOnMain = m_keywordOnMain;
-    in.toolbarHeight = m_toolbar1->sizeHint().height() * ty;
+    in.toolbarHeight = toolbarHeight() * ty;
     in.titleBoxHeight = (m_txtSongtitle->sizeHint().height() + 4) * ty;
     in.btnGoWidth = m_btnGo->sizeHint().width() * tx;
     in.quickPickWidth = m_cmbQuickPick->sizeHint().width() * tx;
@@ -694,7 +700,8 @@ void MainWindow::layoutWindow() {
     }
 
     const LayoutVisibility& v = r.visible;
-    m_toolbar1->setVisible(v.toolbar1);
+    m_toolbar1->setVisible(v.toolbar1 && !m_wrapToolbar);
+    m_toolbarRows->setVisible(v.toolbar1 && m_wrapToolbar);
     m_statusBar->setVisible(v.statusBar);
     m_progressBar->setVisible(v.progressBar);
     m_txtSongtitle->setVisible(v.songTitle);
@@ -706,12 +713,12 @@ void MainWindow::layoutWindow() {
         return QRect(qRound(rect.left / tx), qRound(rect.top / ty), qRound(rect.width / tx), qRound(rect.height / ty));
     };
     // The docked bars: the toolbar along the top, the status bar along the bottom.
-    m_toolbar1->setGeometry(0, 0, width(), m_toolbar1->sizeHint().height());
+    toolbarWidget()->setGeometry(0, 0, width(), toolbarHeight());
     m_statusBar->setGeometry(0, height() - m_statusBar->sizeHint().height(), width(),
                              m_statusBar->sizeHint().height());
     if (r.titleRow) {
         m_txtSongtitle->setGeometry(px(r.titleRow->songTitle).adjusted(2, 2, 0, -2));
-        m_btnGo->setGeometry(px(r.titleRow->btnGo).adjusted(0, -qRound(30 / ty) + 2, 0, qRound(30 / ty) - 2));
+        m_btnGo->setGeometry(px(r.titleRow->btnGo).adjusted(0, 0, 0, -2));
         m_cmbQuickPick->setGeometry(px(r.titleRow->quickPick).adjusted(0, 2, -2, -2));
         m_panels.value(QStringLiteral("status"))->setMinimumWidth(std::max(0, qRound(r.statusMinWidth / tx) - 40));
     }
@@ -727,7 +734,7 @@ void MainWindow::layoutWindow() {
         m_toolbar2->setGeometry(px(c.toolbar2));
     }
     // The floating pieces stay above the lyrics.
-    m_toolbar1->raise();
+    toolbarWidget()->raise();
     m_statusBar->raise();
     m_toolbar2->raise();
     if (m_splash->isVisible()) placeSplash();
@@ -752,7 +759,19 @@ void MainWindow::setKeywordList(const std::vector<std::string>& keywords) {
     m_cmbQuickPick->setCurrentIndex(0);
 }
 
-void MainWindow::setWrapToolbar(bool wrap) { m_wrapToolbar = wrap; }
+void MainWindow::setWrapToolbar(bool wrap) {
+    m_wrapToolbar = wrap;
+    decorateToolButtons();
+    layoutWindow();
+}
+
+QWidget* MainWindow::toolbarWidget() const {
+    return m_wrapToolbar ? static_cast<QWidget*>(m_toolbarRows) : static_cast<QWidget*>(m_toolbar1);
+}
+
+int MainWindow::toolbarHeight() const {
+    return m_wrapToolbar ? m_toolbarRows->heightForWidth(width()) : m_toolbar1->sizeHint().height();
+}
 
 void MainWindow::setKeywordListOnMain(bool shown) {
     m_keywordOnMain = shown;
@@ -970,7 +989,7 @@ void MainWindow::setProgress(int value) { m_progressBar->setValue(value); }
 void MainWindow::setWindowEnabled(bool enabled) { setEnabled(enabled); }
 
 void MainWindow::setBarsVisible(bool visible) {
-    m_toolbar1->setVisible(visible);
+    toolbarWidget()->setVisible(visible);
     m_statusBar->setVisible(visible);
     if (!visible) m_toolbar2->hide();
 }
@@ -1014,10 +1033,17 @@ void MainWindow::setToolbarButtons(const QList<QAction*>& shown) {
 }
 
 void MainWindow::decorateToolButtons() {
+    QList<QToolButton*> buttons;
     for (QAction* a : m_toolbar1->actions()) {
         auto* button = qobject_cast<QToolButton*>(m_toolbar1->widgetForAction(a));
         if (!button) continue;
         if (a->menu()) button->setPopupMode(QToolButton::MenuButtonPopup);
+        buttons << button;
+    }
+    // The wrapped rows carry the same buttons, in the same order.
+    if (m_wrapToolbar) m_toolbarRows->setActions(shownButtons(), m_toolbar1->iconSize());
+    buttons << m_toolbarRows->buttons();
+    for (QToolButton* button : buttons) {
         button->removeEventFilter(this);
         button->installEventFilter(this);
     }

@@ -26,6 +26,7 @@ class QToolButton;
 namespace cb {
 
 class App;
+class ButtonRows;
 class KaraokeLineWindow;
 class LyricsView;
 
@@ -41,6 +42,7 @@ public:
 
     // Controls by their design names, for the composition root and tests.
     QToolBar* toolbar1() const { return m_toolbar1; }
+    ButtonRows* toolbarRows() const { return m_toolbarRows; }
     QToolBar* toolbar2() const { return m_toolbar2; }
     QLineEdit* txtSongtitle() const { return m_txtSongtitle; }
     QComboBox* cmbQuickPick() const { return m_cmbQuickPick; }
@@ -159,11 +161,15 @@ private:
     void applyDesignLook();
     void setToolbarButtons(const QList<QAction*>& shown);
     void decorateToolButtons();
+    // Toolbar1, or its wrapped rows when the toolbar wraps, and its height in pixels.
+    QWidget* toolbarWidget() const;
+    int toolbarHeight() const;
     void disableLaterCommands();
 
     App* m_app = nullptr;
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
+    ButtonRows* m_toolbarRows = nullptr;
     QLineEdit* m_txtSongtitle = nullptr;
     QToolButton* m_btnGo = nullptr;
     QComboBox* m_cmbQuickPick = nullptr;

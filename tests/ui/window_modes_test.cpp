@@ -24,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/files.h"
 #include "app/interface_texts.h"
+#include "ui/button_rows.h"
 #include "ui/font_dialog.h"
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
@@ -152,6 +153,28 @@ TEST_F(WindowModes, KeywordListJoinsTheTitleRow) {
     EXPECT_TRUE(window.cmbQuickPick()->isVisible());
     EXPECT_EQ(window.cmbQuickPick()->geometry().right(), window.centralWidget()->width() - 3);
     EXPECT_LT(window.btnGo()->geometry().right(), window.cmbQuickPick()->geometry().left());
+}
+
+TEST_F(WindowModes, WrappedToolbarGrowsRowsInANarrowWindow) {
+    window.resize(220, 500);
+    window.setWrapToolbar(true);
+    QCoreApplication::processEvents();
+    ButtonRows* rows = window.toolbarRows();
+    EXPECT_FALSE(window.toolbar1()->isVisible());
+    ASSERT_TRUE(rows->isVisible());
+    ASSERT_EQ(rows->buttons().size(), 16);
+    const int buttonHeight = rows->buttons().first()->height();
+    EXPECT_GE(rows->height(), 3 * buttonHeight);
+    for (QToolButton* button : rows->buttons()) EXPECT_LE(button->geometry().right(), rows->width());
+    EXPECT_GE(window.txtSongtitle()->geometry().top(), rows->geometry().bottom());
+    // The same commands: a wrapped button triggers the toolbar's action.
+    EXPECT_EQ(rows->buttons().first()->defaultAction(), window.toolbarButton(QStringLiteral("next")));
+
+    window.setWrapToolbar(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.toolbar1()->isVisible());
+    EXPECT_FALSE(rows->isVisible());
+    EXPECT_LT(window.txtSongtitle()->geometry().top(), 3 * buttonHeight);
 }
 
 TEST_F(WindowModes, AlwaysOnTopAppliesToTheWindowAndTheKaraokeLine) {
