@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs.h"
 #include "app/language.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
@@ -176,7 +177,7 @@ public:
     // LyricsViewHost
     MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
                              MessageIcon icon) override {
-        return static_cast<MessageAnswer>(MsgBoxX(text, static_cast<int>(buttons) | static_cast<int>(icon)));
+        return static_cast<MessageAnswer>(MsgBoxX(text, messageStyle(buttons, icon)));
     }
     const std::string& programFolder() const override { return m_folders.program; }
     std::string currentSongTitle() const override { return m_poll.state().currentTitle; }
