@@ -307,7 +307,8 @@ void App::restartBarHiding() {
 }
 
 void App::onPopupLinkClicked() {
-    const std::string& link = m_notices.popupLink();
+    const std::string link = m_notices.popupLink();
+    KillSplash();
     if (!link.empty()) m_shell.openUrl(link);
 }
 

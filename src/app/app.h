@@ -70,6 +70,7 @@ public:
     void onHotKey(int id);
     void onTrayClicked(TrayClick click);
     void onWindowStateChanged();
+    // The pop-up's link opens its address; either click hides the pop-up.
     void onPopupLinkClicked();
     // The pointer moved over the lyrics view (all in twips from the view's top).
     void onLyricsPointerMoved(double y, double toolbarHeight, double statusBarTop);

@@ -3,10 +3,12 @@
 #include <QAction>
 
 #include <cmath>
+#include <cstring>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +60,26 @@ QIcon applicationIcon() {
     QIcon icon = namedIcon(QStringLiteral("cantabox"));
     return icon.isNull() ? QIcon(QStringLiteral(":/cantabox.svg")) : icon;
 }
+
+// The "status" panel: a long text ends in "..." instead of being cut off, and
+// the panel never widens the window.
+class StatusPanel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!pixmap().isNull() || text().isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect area = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.drawText(area, static_cast<int>(alignment()), shown);
+    }
+};
 
 // Marks a command whose feature the program does not have yet: it stays disabled.
 const char* const kUnavailable = "unavailable";
@@ -149,6 +171,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_lblSplash = new QLabel(QStringLiteral("Welcome to Cantabox"), m_splash);
     m_lblSplash->setObjectName(QStringLiteral("lblSplash"));
     m_lblSplash->setWordWrap(true);
+    m_lblSplash->installEventFilter(this);
     m_lblLink = new QLabel(QStringLiteral("learn more"), m_splash);
     m_lblLink->setObjectName(QStringLiteral("lblLink"));
     m_lblLink->setCursor(Qt::PointingHandCursor);
@@ -376,7 +399,7 @@ void MainWindow::buildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
     for (const PanelSpec& spec : kPanels) {
-        auto* panel = new QLabel(bar);
+        QLabel* panel = std::strcmp(spec.key, "status") == 0 ? new StatusPanel(bar) : new QLabel(bar);
         const QString key = QString::fromLatin1(spec.key);
         panel->setObjectName(key);
         panel->setToolTip(QString::fromLatin1(spec.toolTip));
@@ -415,6 +438,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && m_app) {
         if (watched == m_lblLink) {
             m_app->onPopupLinkClicked();
+            return true;
+        }
+        if (watched == m_lblSplash) {
+            m_app->KillSplash();
             return true;
         }
         if (auto* panel = qobject_cast<QLabel*>(watched); panel && m_panels.value(panel->objectName()) == panel) {

@@ -341,10 +341,13 @@ TEST_F(AppFixture, ConnectionPanelAsksOnlyWhenGoingOffline) {
     EXPECT_EQ(view.messages.size(), 2u);
 }
 
-TEST_F(AppFixture, PopupLinkOpensInTheBrowser) {
+TEST_F(AppFixture, PopupLinkOpensInTheBrowserAndHidesThePopup) {
     load();
+    EXPECT_TRUE(view.popupShown);
     app->onPopupLinkClicked();
     EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://127.0.0.1:8642/cantabox/"}));
+    EXPECT_FALSE(view.popupShown);
+    EXPECT_FALSE(timers.isRunning(TimerId::Timer2));
 }
 
 TEST_F(AppFixture, AppearanceFromTheFileReachesTheWindow) {

@@ -237,6 +237,18 @@ TEST_F(WindowModes, StatusPanelClickOpensTheReportMenu) {
     EXPECT_FALSE(window.menuEntry(QStringLiteral("mCantfind"))->isVisible());
 }
 
+TEST_F(WindowModes, ClickingThePopupHidesIt) {
+    app.PopUp("Karaoke available", "http://127.0.0.1:1/k", "k");
+    ASSERT_TRUE(window.splash()->isVisible());
+    QTest::mouseClick(window.lblSplash(), Qt::LeftButton);
+    EXPECT_FALSE(window.splash()->isVisible());
+    EXPECT_TRUE(shell.opened.empty());
+    app.PopUp("Karaoke available", "http://127.0.0.1:1/k", "k");
+    QTest::mouseClick(window.lblLink(), Qt::LeftButton);
+    EXPECT_FALSE(window.splash()->isVisible());
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://127.0.0.1:1/k"}));
+}
+
 TEST_F(WindowModes, HoverHelpShowsTheButtonsTipAndGivesTheStatusBack) {
     app.Say("Waiting");
     QLabel* status = window.statusPanel(QStringLiteral("status"));
