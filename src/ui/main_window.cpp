@@ -933,6 +933,9 @@ void MainWindow::connectCommands() {
     onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")), servicePage("cantabox/faq/faq1.php?faqnr=21"));
     onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")), servicePage("cantabox/faq/faq1.php?faqnr=70"));
     onTrigger(m_menuEntries.value(QStringLiteral("ontopm")), command(&App::toggleAlwaysOnTop));
+    // The karaoke bar: the button and the menu entry stay in step.
+    for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")), m_menuEntries.value(QStringLiteral("skarline"))})
+        onTrigger(toggle, [this](bool on) { showKaraokeLine(on); });
     onTrigger(m_dropdownItems.value(QStringLiteral("filter")), command(&App::translateLyrics));
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
@@ -968,12 +971,11 @@ void MainWindow::connectCommands() {
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
     static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "karaoke", "getkaraoke",
-                                           "karaokeline", "Properties"};
+                                           "Properties"};
     static const char* const kDropdownItems[] = {"fulltext", "amazon", "olga", "cover", "full", "songfacts",
                                                  "posters", "allmusic", "submit", "internetsearch", "cachesearch",
                                                  "fetchkar", "delkar", "subkar", "listkar"};
-    static const char* const kMenuEntries[] = {"postit", "cacheinfo", "mnuExport", "mnuSaveTag", "skarline",
-                                               "mnu_kalignment", "scrolling", "getkaraoke", "full", "AMG",
+    static const char* const kMenuEntries[] = {"postit", "cacheinfo", "mnuExport", "mnuSaveTag", "mnu_kalignment", "scrolling", "getkaraoke", "full", "AMG",
                                                "cover", "mnuChords", "mnuposter", "mnupreferences", "mFailed",
                                                "ivoting", "updateindex", "mnucleanup", "karfetch", "karlist"};
     auto markUnavailable = [](QAction* action) {

@@ -191,6 +191,15 @@ TEST_F(WindowModes, AlwaysOnTopAppliesToTheWindowAndTheKaraokeLine) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+TEST_F(WindowModes, KaraokeBarButtonAndMenuEntryStayInStep) {
+    window.toolbarButton(QStringLiteral("karaokeline"))->trigger();
+    EXPECT_TRUE(window.karaokeLine()->isVisible());
+    EXPECT_TRUE(window.menuEntry(QStringLiteral("skarline"))->isChecked());
+    window.menuEntry(QStringLiteral("skarline"))->trigger();
+    EXPECT_FALSE(window.karaokeLine()->isVisible());
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("karaokeline"))->isChecked());
+}
+
 TEST_F(WindowModes, LockDisablesNavigationButF5StillAsksForTheNextResult) {
     window.toolbarButton(QStringLiteral("lock"))->trigger();
     EXPECT_TRUE(window.text1()->isReadOnly());
