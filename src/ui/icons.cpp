@@ -28,9 +28,9 @@ QIcon renderOwn(const QString& name) {
     return icon;
 }
 
-}  // namespace
-
 bool hasOwnIcon(const QString& name) { return !name.isEmpty() && QFile::exists(ownPath(name)); }
+
+}  // namespace
 
 QIcon namedIcon(const QString& name) {
     static QHash<QString, QIcon> cache;

@@ -11,6 +11,5 @@ namespace cb {
 QIcon namedIcon(const QString& name);
 // Like namedIcon, with `fallback`'s picture when there is none.
 QIcon namedIcon(const QString& name, const QString& fallback);
-bool hasOwnIcon(const QString& name);
 
 }  // namespace cb

@@ -197,10 +197,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_karaokeLine->hide();
     connectCommands();
 
-    // A window never gets smaller than 2720 x 2620 twips (the layout pass keeps it so).
-    setMinimumSize(static_cast<int>(std::ceil(kMinWindowWidth / twipsPerPixelX())),
-                   static_cast<int>(std::ceil(kMinWindowHeight / twipsPerPixelY())));
     resize(420, 560);
+    // Places the controls and sets the minimum size before the window is first shown.
+    layoutWindow();
 }
 
 MainWindow::~MainWindow() = default;

@@ -62,6 +62,10 @@ public:
     QToolButton* btnGo() const { return m_btnGo; }
     KaraokeLineWindow* karaokeLine() const { return m_karaokeLine; }
 
+    // The screen's twips per pixel, for converting the core's twips.
+    double twipsPerPixelX() const;
+    double twipsPerPixelY() const;
+
     // View
     void setStatusText(const std::string& panel, const std::string& text) override;
     void setStatusToolTip(const std::string& panel, const std::string& text) override;
@@ -155,8 +159,6 @@ private:
     void connectCommands();
     QAction* addMenuEntry(QMenu* menu, const char* name, const char* caption);
     QAction* addButton(const char* key, const char* toolTip, const QIcon& icon);
-    double twipsPerPixelX() const;
-    double twipsPerPixelY() const;
     void placeSplash();
     void applyDesignLook();
     void setToolbarButtons(const QList<QAction*>& shown);

@@ -34,9 +34,6 @@
 namespace cb {
 namespace {
 
-double twipsX(const QWidget& w) { return 1440.0 / w.screen()->logicalDotsPerInchX(); }
-double twipsY(const QWidget& w) { return 1440.0 / w.screen()->logicalDotsPerInchY(); }
-
 void moveOver(QWidget* target, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &move);
@@ -51,7 +48,7 @@ struct WindowModes : RealWindow {
 };
 
 TEST_F(WindowModes, TooSmallAWindowSnapsToTheMinimumSize) {
-    const double tx = twipsX(window), ty = twipsY(window);
+    const double tx = window.twipsPerPixelX(), ty = window.twipsPerPixelY();
     window.resize(static_cast<int>(2000 / tx), static_cast<int>(2000 / ty));
     QCoreApplication::processEvents();
     WindowRect rect = window.windowRect();
