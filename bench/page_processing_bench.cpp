@@ -28,7 +28,9 @@ public:
         m_song.key = SongKey{"Some Artist", "Some Song"};
         m_filters = SiteFilters({"lyricsvault.example", "<div id=\"lyrics\">", "</div>"});
     }
-    std::string FetchUrl(const std::string&, std::size_t, bool) override { return {}; }
+    FetchId fetch(const std::string&, std::size_t, bool, FetchDone) override { return 0; }
+    void cancelFetch(FetchId) override {}
+    void lyricsDecodedFrom(std::optional<int>) override {}
     void StartDownload(const std::string&) override {}
     void StopDownload(const std::string&) override {}
     std::string currentAddress() const override { return {}; }

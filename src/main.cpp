@@ -19,7 +19,6 @@
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/qt/mpris_player_source.h"
-#include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
 #include "platform/qt/qt_shell.h"
@@ -80,8 +79,7 @@ struct Adapters {
     cb::QtRegistry registry;
     cb::QtShell shell;
     cb::QtSocket socket;
-    cb::QtEventPump pump;
-    cb::CurlHttpClient http{pump};
+    cb::CurlHttpClient http;
 
     cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
         return cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "app/dialogs.h"
 #include "app/files.h"
@@ -133,9 +134,7 @@ App::LoadOutcome App::load() {
     m_view.saveToolbarLayout();
     // 21.
     int encodingIndex = 0;
-    CharsetChoice charset = m_charset.SetCharset(encodingIndex, m_options.FontCharset);
-    m_view.setDisplayCharset(charset.fontCharset);
-    m_view.setEncodingMenuIndex(charset.checkedIndex);
+    applyCharset(m_charset.SetCharset(encodingIndex, m_options.FontCharset));
     m_view.setMenuVisible("postit", m_options.SaveCurrent == 2);
     // 22.
     m_view.focusSongTitleIfVisible();
@@ -237,6 +236,8 @@ void App::unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     closeDownload();
+    for (FetchId id : m_fetches) m_http.cancel(id);
+    m_fetches.clear();
     // The iTunes connection is always empty here.
     m_view.setTrayIcon(false);
     if (m_view.windowState() == WindowState::Normal) SaveOptions();
@@ -495,6 +496,14 @@ void App::showLyrics(const std::string& text) {
     inputs.random = m_clock.random();
     inputs.mediaFileKnown = !m_poll.playerStatus().playingFile.empty();
     LyricsDisplay display = describeLyrics(text, inputs);
+    // AutoCharset: the display character set follows the lyrics shown, by the
+    // code page they were read in, else by their letters; a choice in the
+    // Encoding menu holds while it mends them.
+    if (m_options.AutoCharset && !m_keepCharset && !text.empty()) {
+        int index = m_decodedFrom.value_or(DetectCharset(text));
+        applyCharset(m_charset.SetCharset(index, -1));
+    }
+    m_decodedFrom.reset();
 
     m_view.setButtonEnabled("lock", true);
     m_view.setLyricsText(display.viewText);
@@ -616,11 +625,18 @@ void App::toggleAlwaysOnTop() {
     OnTop(m_options.AlwaysOnTop);
 }
 
-void App::mnuEncodingT_Click(int index) {
-    CharsetChoice charset = m_charset.SetCharset(index, -1);
+void App::applyCharset(const CharsetChoice& charset) {
     m_options.FontCharset = charset.fontCharset;
-    m_view.setDisplayCharset(charset.fontCharset);
+    m_view.setDisplayCharset(charset.fontCharset, charset.rightToLeft);
     m_view.setEncodingMenuIndex(charset.checkedIndex);
+}
+
+void App::mnuEncodingT_Click(int index) {
+    applyCharset(m_charset.SetCharset(index, -1));
+    if (!m_retrieval.pages.canMend()) return;
+    m_keepCharset = true;
+    m_retrieval.pages.mend(index);
+    m_keepCharset = false;
 }
 
 void App::toggleCompactMode() {
@@ -640,6 +656,7 @@ void App::onLockClicked(bool pressed) {
 
 void App::mnuclean_Click() {
     m_view.setLyricsText("");
+    Say("Cleared");
     CacheWrite write = m_cache.clear(m_poll.state().key);
     if (write.locked) {
         Say(LangText(kTextLocked));
@@ -648,15 +665,27 @@ void App::mnuclean_Click() {
     m_lyricsText = write.text;
 }
 
-std::string App::FetchUrl(const std::string& address, std::size_t maxLength, bool allowCookies) {
+FetchId App::fetch(const std::string& address, std::size_t maxLength, bool allowCookies, FetchDone done) {
     HttpOptions http = httpOptionsFrom(m_options, RndUserAgent(m_clock.random()));
     http.maxLength = maxLength;
     http.withCookies = allowCookies;
     verbose("fetch: " + address);
-    return m_http.FetchUrl(address, http);
+    // The id is known only once get() returns; the completion never runs before.
+    auto id = std::make_shared<FetchId>(0);
+    *id = m_http.get(address, http, [this, id, done = std::move(done)](std::string body) {
+        m_fetches.erase(*id);
+        if (done) done(std::move(body));
+    });
+    m_fetches.insert(*id);
+    return *id;
+}
+
+void App::cancelFetch(FetchId id) {
+    if (m_fetches.erase(id) != 0) m_http.cancel(id);
 }
 
 void App::StartDownload(const std::string& address) {
+    m_downloadSong = m_poll.state().serial;
     m_currentAddress = address;
     verbose("download: " + address);
     m_downloader.StartDownload(address);
@@ -689,6 +718,12 @@ void App::downloadConnected() { m_view.setButtonEnabled("lock", false); }
 void App::progressDot() { m_view.setLyricsText(m_view.lyricsText() + "."); }
 
 void App::downloadFinished(const DownloadResult& result) {
+    // A page that was asked for another song than the current one is never
+    // processed or saved.
+    if (m_downloadSong != m_poll.state().serial) {
+        verbose("dropped: " + result.address + " (asked for another song)");
+        return;
+    }
     switch (result.outcome) {
         case DownloadOutcome::Page:
             m_currentAddress = result.address;
@@ -725,6 +760,7 @@ void App::PressNextButton() {
     SongState& song = m_poll.state();
     const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
     setCandidateIndex(songCurrent ? m_retrieval.search.candidateIndex() + 1 : 1);
+    m_retrieval.search.setRetry(true);
     song.forceSearch = true;
     // The next tick takes the song up again as new.
     song.handledTitle = kSearchMarker;
@@ -736,6 +772,7 @@ void App::PressReloadButton() {
 }
 
 void App::stopCommand() {
+    m_retrieval.search.cancel();
     const std::string reason = LangText(253);
     m_downloader.StopDownload(reason);
     Say(reason);

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,11 +142,18 @@ public:
     void showLyrics(const std::string& text) override;
     void showCachedLyrics(const std::string& text) override;
     // The page downloader's connection and the search.
-    void closeDownload() { m_downloader.stop(); }
+    // A song change: the page download and an engine query in flight end
+    // unheard.
+    void closeDownload() {
+        m_downloader.stop();
+        m_retrieval.search.cancel();
+    }
     void StartSearch() { m_retrieval.search.StartSearch(); }
     void setCandidateIndex(int index) { m_retrieval.search.setCandidateIndex(index); }
     // A cache hit goes through page processing's finishing steps.
-    void processCachedPage(const std::string& text) { m_retrieval.pages.ProcessCachedPage(text); }
+    void processCachedPage(const CachedLyrics& entry) {
+        m_retrieval.pages.ProcessCachedPage(entry.text, entry.legacyBytes);
+    }
     Retrieval& retrieval() { return m_retrieval; }
     PageDownloader& downloader() { return m_downloader; }
     // Karaoke work at a song change; filled by the karaoke features.
@@ -190,12 +199,16 @@ public:
     void KarImport(const std::string&, bool) override {}
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string& titleList) override;
-    std::string FetchUrl(const std::string& address, std::size_t maxLength) override {
-        return FetchUrl(address, maxLength, false);
+    void fetchPage(const std::string& address, std::size_t maxLength,
+                   std::function<void(std::string)> done) override {
+        fetch(address, maxLength, false, std::move(done));
     }
 
     // RetrievalHost
-    std::string FetchUrl(const std::string& address, std::size_t maxLength, bool allowCookies) override;
+    FetchId fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
+                  FetchDone done) override;
+    void cancelFetch(FetchId id) override;
+    void lyricsDecodedFrom(std::optional<int> encodingIndex) override { m_decodedFrom = encodingIndex; }
     void StartDownload(const std::string& address) override;
     void StopDownload(const std::string& text) override;
     std::string currentAddress() const override { return m_currentAddress; }
@@ -272,6 +285,8 @@ private:
     void Timer3_Timer() {}             // the karaoke clock
 
     void applyLoadedAppearance();
+    // The display character set to the view, the Encoding menu and the settings record.
+    void applyCharset(const CharsetChoice& charset);
     void findVisualiser();
     void showStartMessage();
     void loadKaraokeIndexFile();
@@ -316,6 +331,14 @@ private:
     PageDownloader m_downloader;
     Retrieval m_retrieval;
     std::map<std::string, bool> m_buttonEnabled;
+    // Fetches whose completion has not run yet; cancelled at unload.
+    std::set<FetchId> m_fetches;
+    // The song (SongState::serial) the running page download is for.
+    std::uint64_t m_downloadSong = 0;
+    // The code page the next lyrics shown were read in (AutoCharset).
+    std::optional<int> m_decodedFrom;
+    // Set while the Encoding menu mends the lyrics: the user's choice holds.
+    bool m_keepCharset = false;
     std::string m_lyricsText;
     std::string m_currentAddress;
     std::string m_batchList;

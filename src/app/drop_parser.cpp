@@ -116,7 +116,8 @@ bool GetSkin(const std::string& programFolder) {
     return std::filesystem::is_directory(skins, error);
 }
 
-DropAction examineDrop(const DropInput& drop, LyricsViewHost& host) {
+DropAction examineDrop(const DropInput& drop, LyricsViewHost& host,
+                       const std::optional<std::string>& fetchedReply) {
     DropAction action;
     std::string text = drop.hasText ? drop.text : std::string();
     bool straightFromDrop = drop.hasText;
@@ -141,7 +142,12 @@ DropAction examineDrop(const DropInput& drop, LyricsViewHost& host) {
         // Outside hosts may be reached over https too.
         if ((startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://")) &&
             text.find('\n') == npos) {
-            const std::string reply = legacyTextToUtf8(host.FetchUrl(text, kCdDatabaseReplyLimit));
+            if (!fetchedReply) {
+                action.kind = DropKind::FetchFirst;
+                action.pageAddress = text;
+                return action;
+            }
+            const std::string reply = legacyTextToUtf8(*fetchedReply);
             const CdDatabaseEntry entry = parseCdDatabaseReply(reply);
             if (entry.found) {
                 text = entry.lines;
@@ -204,6 +210,8 @@ void applyDrop(const DropAction& action, LyricsViewHost& host) {
     case DropKind::Error:
         host.messageBox(action.text, MessageButtons::Ok, MessageIcon::Exclamation);
         break;
+    case DropKind::FetchFirst:
+        break;
     case DropKind::Batch: {
         const std::string question =
             host.LangText(224, std::to_string(action.titleCount), kNoParam, kNoParam);
@@ -212,6 +220,14 @@ void applyDrop(const DropAction& action, LyricsViewHost& host) {
         break;
     }
     }
+}
+
+void handleDrop(const DropInput& drop, LyricsViewHost& host) {
+    const DropAction action = examineDrop(drop, host);
+    if (action.kind != DropKind::FetchFirst) return applyDrop(action, host);
+    host.fetchPage(action.pageAddress, kCdDatabaseReplyLimit, [drop, &host](std::string reply) {
+        applyDrop(examineDrop(drop, host, reply), host);
+    });
 }
 
 }  // namespace cb

@@ -1,11 +1,14 @@
 #pragma once
 // What a drop on the lyrics view means: a skin link, a filter link from the
 // service's pages, a CD database entry address, karaoke text, or a playlist
-// or list of song titles for the batch download. examineDrop decides (the CD
-// database entry is fetched through the host); applyDrop carries it out.
+// or list of song titles for the batch download. examineDrop decides;
+// applyDrop carries it out. A CD database entry address is fetched first:
+// examineDrop then answers FetchFirst, and the caller examines the drop again
+// with the reply once it has arrived (handleDrop does both).
 // Texts are UTF-8 with CR LF line ends.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +23,12 @@ struct DropInput {
     std::string filePath;  // the first dropped file; "" when no file was dropped
 };
 
-enum class DropKind { Skin, FilterLink, KaraokeImport, Batch, Error };
+enum class DropKind { Skin, FilterLink, KaraokeImport, Batch, Error, FetchFirst };
 
 struct DropAction {
     DropKind kind = DropKind::Error;
     std::string text;         // KaraokeImport: the karaoke text; Error: the message
-    std::string pageAddress;  // FilterLink
+    std::string pageAddress;  // FilterLink; FetchFirst: the CD database entry
     std::string startString;
     std::string endString;
     std::string titleList;  // Batch: each title followed by "|"
@@ -70,7 +73,12 @@ FilterLink parseFilterLink(std::string_view decoded);
 // Makes sure the program folder has a "skins" folder; true when it exists.
 bool GetSkin(const std::string& programFolder);
 
-DropAction examineDrop(const DropInput& drop, LyricsViewHost& host);
+// `fetchedReply` is the reply to the address a FetchFirst answer named.
+DropAction examineDrop(const DropInput& drop, LyricsViewHost& host,
+                       const std::optional<std::string>& fetchedReply = std::nullopt);
 void applyDrop(const DropAction& action, LyricsViewHost& host);
+// The whole drop: examined, fetched when it names a CD database entry, and
+// carried out (after the fetch, from its completion).
+void handleDrop(const DropInput& drop, LyricsViewHost& host);
 
 }  // namespace cb

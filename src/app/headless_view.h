@@ -34,7 +34,7 @@ public:
     void setButtonEnabled(const std::string&, bool) override {}
     void addToolbarButton(const std::string&, const std::string&, const std::string&) override {}
     void setInterfaceCharset(int) override {}
-    void setDisplayCharset(int) override {}
+    void setDisplayCharset(int, bool) override {}
     void setEncodingMenuIndex(int) override {}
     MessageBoxResult showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {

@@ -5,6 +5,7 @@
 // a recording fake. Texts are UTF-8, line ends CR LF.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,10 @@ public:
     // The batch download: the titles ("|" after each) become the batch list and
     // "lyrics.txt" in the program folder is created or emptied for its output.
     virtual void startBatchDownload(const std::string& titleList) = 0;
-    // The blocking page fetch; "" when it fails.
-    virtual std::string FetchUrl(const std::string& address, std::size_t maxLength) = 0;
+    // Fetches a page; `done` runs later, from the event loop, with at most
+    // maxLength bytes ("" when it failed). Never runs after the program's unload.
+    virtual void fetchPage(const std::string& address, std::size_t maxLength,
+                           std::function<void(std::string)> done) = 0;
     // The dictionary lookup of a word or phrase.
     virtual void explain(const std::string& word) = 0;
     // The "Compact mode" command.

@@ -1,5 +1,7 @@
 #include "cache/lyrics_cache.h"
 
+#include "app/utf8.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -87,6 +89,7 @@ CachedLyrics LyricsCache::readEntry(const SongKey& key, std::chrono::system_cloc
     std::string bytes = getPhile(entry.path);
     if (bytes.empty()) return entry;
     entry.text = decodeCacheText(bytes);
+    if (!isValidUtf8(bytes)) entry.legacyBytes = bytes;
     if (isStaleEntry(entry.text, Oldness(entry.path, now), m_options.ReCheck)) {
         entry.lookup = CacheLookup::Stale;
         return entry;

@@ -26,6 +26,10 @@ struct CachedLyrics {
     std::string path;  // the entry's file
     // The entry as UTF-8 on Hit (and on Stale, for information).
     std::string text;
+    // The file's bytes when they are not UTF-8 (a file of the older program,
+    // read in the code page DetectCharset picks): the Encoding menu reads
+    // them again in the code page the user picks.
+    std::string legacyBytes;
     // The file's modification time on Hit: the lyrics date.
     std::chrono::system_clock::time_point date{};
 };

@@ -49,7 +49,13 @@ void PollLoop::closePreviousSong() {
 
 void PollLoop::takeUpNewSong() {
     const Options& options = m_app.options();
+    LyricsSearch& search = m_app.retrieval().search;
+    // A rejected page, "next" or "reload" marked this same song for another
+    // try: it keeps its candidate index and skips the cache once.
+    const bool retry = search.retry() && equalsNoCase(m_state.currentTitle, m_songTitle);
+    ++m_state.serial;
     m_state.handledTitle = m_state.currentTitle;
+    m_songTitle = m_state.currentTitle;
     View& view = m_app.view();
     view.setStatusPicture("fromcache", "fresh");
     view.setStatusToolTip("fromcache", m_app.LangText(193));
@@ -60,28 +66,31 @@ void PollLoop::takeUpNewSong() {
     m_state.artist = divided.artist;
     m_state.song = divided.song;
     m_state.key = SongKey{divided.fileArtist, divided.fileSong};
+    m_state.query = CreateQuery(m_state.artist, m_state.song, options.Ignored);
+    if (retry) search.setRetry(false);
+    else search.newSong(m_state.query);
     view.setSongTitle(m_state.artist.empty() ? m_state.song : m_state.artist + " - " + m_state.song);
     m_state.cachePath = m_app.cache().SongFileName(m_state.key, "txt");
     m_app.verbose("song: \"" + m_state.currentTitle + "\" -> artist \"" + m_state.artist +
                   "\", song \"" + m_state.song + "\"");
 
-    if (!m_state.forceSearch) {
+    if (!m_state.forceSearch && !retry) {
         CachedLyrics entry = m_app.cache().readEntry(m_state.key, m_app.clock().now());
         if (entry.lookup == CacheLookup::Hit) {
             m_app.verbose("cache hit: " + entry.path);
             m_state.cacheDate = entry.date;
-            m_app.processCachedPage(entry.text);
+            m_app.processCachedPage(entry);
+            m_state.forceSearch = false;
             return;
         }
         m_app.verbose(entry.lookup == CacheLookup::Stale ? "cache entry stale: " + entry.path
                                                          : "cache miss: " + m_state.cachePath);
     }
+    m_state.forceSearch = false;
     m_app.Say(m_app.LangText(194));
     view.setLyricsText("");
     m_app.setLyricsTextOnly("");
-    m_state.query = CreateQuery(m_state.artist, m_state.song, options.Ignored);
     m_app.StartSearch();
-    m_state.forceSearch = false;
 }
 
 void PollLoop::renameOnChange() {

@@ -4,6 +4,7 @@
 // cache or starts a search. The only place where a new song is taken up.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "cache/song_file_name.h"
@@ -28,7 +29,13 @@ struct SongState {
     std::string query;
     std::string cachePath;
     std::chrono::system_clock::time_point cacheDate{};
+    // Set while a search step waits for the search engine: no new song is
+    // taken up meanwhile (the song change waits for the next tick after it).
     bool busy = false;
+    // Counts the songs taken up, a retry of the same song included; every
+    // fetch and download remembers the value it was started under, and an
+    // answer that comes back under another is dropped.
+    std::uint64_t serial = 0;
     bool forceSearch = false;
     int playerChanges = 0;
     double elapsedMinutes = 0;
@@ -62,6 +69,9 @@ private:
     SongState m_state;
     PlayerStatus m_status;
     std::string m_recordedPlayer = "none";
+    // The raw title of the song last taken up: a retry of the same song keeps
+    // its place in the candidate queue, any other title is a new song.
+    std::string m_songTitle;
 };
 
 }  // namespace cb

@@ -1,10 +1,13 @@
 #pragma once
-// The blocking fetch and the posting channel. Both block their caller and let
-// pending user-interface events run while they wait, so callers must expect
-// re-entry. Failures are never raised: what arrived (possibly nothing) comes back.
+// Fetches through the platform's HTTP library: the search engine queries, the
+// posting channel and every other whole-page fetch. Nothing here blocks: a
+// request returns its id at once and ends later, from the event loop, in
+// exactly one call of its completion, unless it is cancelled first. Failures
+// are never raised: what arrived (possibly nothing) is the answer.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -13,7 +16,7 @@
 namespace cb {
 
 struct HttpOptions {
-    // Off: nothing is sent and the answer is "" at once.
+    // Off: nothing is sent and the answer is "".
     bool isNetwork = true;
     std::string userAgent;
     bool useProxy = false;
@@ -44,14 +47,23 @@ inline HttpOptions httpOptionsFrom(const Options& options, std::string userAgent
     return http;
 }
 
+// Identifies one request; 0 is never used.
+using FetchId = std::uint64_t;
+// The body's bytes whatever the status; "" on failure.
+using FetchDone = std::function<void(std::string body)>;
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // GET without any cache; the body's bytes whatever the status, "" on failure.
-    virtual std::string FetchUrl(const std::string& address, const HttpOptions& options) = 0;
-    // POST of `body` with the given Content-Type; the reply's bytes, "" on failure.
-    virtual std::string post(const std::string& address, const std::string& body,
-                             const std::string& contentType, const HttpOptions& options) = 0;
+    // GET without any cache.
+    virtual FetchId get(const std::string& address, const HttpOptions& options, FetchDone done) = 0;
+    // POST of `body` with the given Content-Type.
+    virtual FetchId post(const std::string& address, const std::string& body,
+                         const std::string& contentType, const HttpOptions& options,
+                         FetchDone done) = 0;
+    // Drops the request: its completion never runs. Unknown or finished ids
+    // are ignored.
+    virtual void cancel(FetchId id) = 0;
 };
 
 }  // namespace cb

@@ -121,8 +121,9 @@ public:
                                   const std::string& toolTipAndTag) = 0;
     // Character set of the interface fonts (not the lyrics, karaoke list or line).
     virtual void setInterfaceCharset(int charset) = 0;
-    // The lyrics font's character set, and the checked entry of the Encoding menu.
-    virtual void setDisplayCharset(int charset) = 0;
+    // The lyrics font's character set and the lyrics view's reading
+    // direction; and the checked entry of the Encoding menu.
+    virtual void setDisplayCharset(int charset, bool rightToLeft) = 0;
     virtual void setEncodingMenuIndex(int index) = 0;
 
     // Standard dialogs; they block until the user answers. A cancelled

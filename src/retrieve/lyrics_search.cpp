@@ -23,7 +23,6 @@ void LyricsSearch::giveUp(const std::string& status) {
 }
 
 void LyricsSearch::StartSearch() {
-    const Options& options = m_host.options();
     SongState& song = m_host.songState();
     m_host.setButtonEnabled("lock", false);
 
@@ -33,9 +32,12 @@ void LyricsSearch::StartSearch() {
         giveUp("Slow down .. leech limit reached");
         return;
     }
+    SearchResults(song.query, [this] { continueSearch(); });
+}
 
-    SearchResults(song.query);
-
+void LyricsSearch::continueSearch() {
+    const Options& options = m_host.options();
+    const SongState& song = m_host.songState();
     const int last = static_cast<int>(m_queue.size()) - 1;
     if (m_candidateIndex > last || !m_host.buttonEnabled("next")) {
         ++m_notFoundSongs;
@@ -96,35 +98,86 @@ void LyricsSearch::StartSearch() {
     }
 }
 
-void LyricsSearch::SearchResults(const std::string& q) {
+std::string LyricsSearch::engineAddress(const std::string& q, bool fallback) const {
     const std::string keyword = firstKeyword();
-    if (m_asked && equalsNoCase(q, m_lastQuery) && equalsNoCase(keyword, m_lastKeyword)) return;
-
-    const std::string& engine = m_host.options().SearchEngine;
     const std::string escaped = replaceAll(QueryEscape(q), " ", "+");
+    const std::string& engine = m_host.options().SearchEngine;
+    if (!fallback)
+        return engine + "pda/search?mrestrict=xhtml&q=allintitle%3A" + escaped + "+" + keyword +
+               "&hl=en&lr=&num=5";
     const std::string keywordPart = equalsNoCase(keyword, "lyrics") ? "+intitle:lyrics" : keyword;
+    return engine + "pda/search?mrestrict=xhtml&q=" + escaped + "+" + keywordPart + "&hl=en&lr=&num=5";
+}
 
-    std::string page = m_host.FetchUrl(engine + "pda/search?mrestrict=xhtml&q=allintitle%3A" +
-                                           escaped + "+" + keyword + "&hl=en&lr=&num=5",
-                                       kResultPageLength, false);
+void LyricsSearch::SearchResults(const std::string& q, std::function<void()> then) {
+    const std::string keyword = firstKeyword();
+    if (m_asked && equalsNoCase(q, m_lastQuery) && equalsNoCase(keyword, m_lastKeyword)) {
+        if (then) then();
+        return;
+    }
+    cancel();
+    SongState& song = m_host.songState();
+    song.busy = true;
+    m_pending.song = song.serial;
+    m_pending.query = q;
+    m_pending.keyword = keyword;
+    m_pending.then = std::move(then);
+    m_pending.id = m_host.fetch(engineAddress(q, false), kResultPageLength, false,
+                                [this](std::string page) { onFirstReply(std::move(page)); });
+}
+
+bool LyricsSearch::replyIsCurrent() const {
+    return m_pending.id != 0 && m_pending.song == m_host.songState().serial;
+}
+
+void LyricsSearch::onFirstReply(std::string page) {
+    if (!replyIsCurrent()) return cancel();
     m_resultWeight = resultCount(page, 10, m_resultWeight);
-
     if (containsNoCase(page, "did not match any documents") ||
         split(page, kResultSeparator).size() < 3) {
-        const std::string reply =
-            m_host.FetchUrl(engine + "pda/search?mrestrict=xhtml&q=" + escaped + "+" + keywordPart +
-                                "&hl=en&lr=&num=5",
-                            kResultPageLength, true);
-        page = std::string(kLastChancePrefix) + reply;
-        m_resultWeight = resultCount(page, 1, m_resultWeight);
+        m_pending.id = m_host.fetch(engineAddress(m_pending.query, true), kResultPageLength, true,
+                                    [this](std::string reply) { onFallbackReply(std::move(reply)); });
+        return;
     }
+    keepResults(page);
+}
 
+void LyricsSearch::onFallbackReply(std::string page) {
+    if (!replyIsCurrent()) return cancel();
+    page = std::string(kLastChancePrefix) + page;
+    m_resultWeight = resultCount(page, 1, m_resultWeight);
+    keepResults(page);
+}
+
+void LyricsSearch::keepResults(const std::string& page) {
     m_resultPage = cleanResultPage(page);
     m_queue = splitCandidates(m_resultPage);
     preferFilteredSites(m_queue, m_host.siteFilters().filterString());
-    m_lastQuery = q;
-    m_lastKeyword = keyword;
+    m_lastQuery = m_pending.query;
+    m_lastKeyword = m_pending.keyword;
     m_asked = true;
+    std::function<void()> then = std::move(m_pending.then);
+    m_pending = PendingQuery{};
+    m_host.songState().busy = false;
+    if (then) then();
+}
+
+void LyricsSearch::cancel() {
+    if (m_pending.id != 0) m_host.cancelFetch(m_pending.id);
+    m_pending = PendingQuery{};
+    m_host.songState().busy = false;
+}
+
+void LyricsSearch::newSong(const std::string& query) {
+    m_candidateIndex = 1;
+    m_retry = false;
+    if (!m_asked || !equalsNoCase(query, m_lastQuery) || !equalsNoCase(firstKeyword(), m_lastKeyword)) {
+        m_asked = false;
+        m_queue.clear();
+        m_resultPage.clear();
+        m_lastQuery.clear();
+        m_lastKeyword.clear();
+    }
 }
 
 void LyricsSearch::NextResult() {
@@ -158,20 +211,24 @@ std::string LyricsSearch::albumQueryAddress(const std::string& artist,
 }
 
 void LyricsSearch::AlbumSongList(const std::string& artist, const std::string& siteDomain) {
-    std::string entries;
-    if (!siteDomain.empty()) {
-        const std::string results =
-            m_host.FetchUrl(albumQueryAddress(artist, siteDomain), kResultPageLength, false);
-        const std::string link = firstSiteLink(results, siteDomain);
-        if (containsNoCase(link, "lyric.nsf"))
-            entries = albumSongEntries(m_host.FetchUrl(link, kResultPageLength, false), siteDomain,
-                                       artist);
-    }
-    if (entries.empty()) {
-        m_host.PopUp(m_host.LangText(kTextNoLyricsFound), "", "i");
-        return;
-    }
-    m_host.showSongList(entries);
+    if (m_albumFetch != 0) m_host.cancelFetch(m_albumFetch);
+    m_albumFetch = 0;
+    auto show = [this](const std::string& entries) {
+        m_albumFetch = 0;
+        if (entries.empty()) m_host.PopUp(m_host.LangText(kTextNoLyricsFound), "", "i");
+        else m_host.showSongList(entries);
+    };
+    if (siteDomain.empty()) return show({});
+    m_albumFetch = m_host.fetch(
+        albumQueryAddress(artist, siteDomain), kResultPageLength, false,
+        [this, artist, siteDomain, show](std::string results) {
+            const std::string link = firstSiteLink(results, siteDomain);
+            if (!containsNoCase(link, "lyric.nsf")) return show({});
+            m_albumFetch = m_host.fetch(link, kResultPageLength, false,
+                                        [artist, siteDomain, show](std::string page) {
+                                            show(albumSongEntries(page, siteDomain, artist));
+                                        });
+        });
 }
 
 }  // namespace cb

@@ -32,11 +32,22 @@ public:
     // is off and a candidate would be downloaded.
     explicit LyricsSearch(RetrievalHost& host, std::function<void()> processOffline = {});
 
-    // One step of the search for the current song.
+    // One step of the search for the current song. When the engine has to
+    // be asked, the step goes on in the reply's completion; the song's busy
+    // flag is set meanwhile, so the poll loop takes no new song up.
     void StartSearch();
-    // Fills the result page and the candidate queue for query q; asks the
-    // search engine only when q or the keyword changed.
-    void SearchResults(const std::string& q);
+    // Fills the result page and the candidate queue for query q, then runs
+    // `then`; asks the search engine only when q or the keyword changed, and
+    // otherwise runs `then` at once.
+    void SearchResults(const std::string& q, std::function<void()> then);
+    // A new song, not another try of the same one: the candidate index goes
+    // back to 1, the retry flag is cleared, and the previous song's queue is
+    // dropped unless `query` and the keyword are those it was made for.
+    void newSong(const std::string& query);
+    // Drops an engine query in flight (a song change, the stop command,
+    // shutdown); its reply is never read and the busy flag clears.
+    void cancel();
+    bool querying() const { return m_pending.id != 0; }
     // The "next" button: try the next candidate.
     void NextResult();
     // Search the song again from the first candidate.
@@ -44,7 +55,8 @@ public:
     // A page was rejected: the next poll tick takes the next candidate.
     void moveToNextCandidate();
     // The album song list of one lyrics site (its artist pages are "lyric.nsf"
-    // documents): the entries go to the site list, or a pop-up says none.
+    // documents): the entries go to the site list, or a pop-up says none. A
+    // new list drops the one still being fetched.
     void AlbumSongList(const std::string& artist, const std::string& siteDomain);
 
     // The address an album song list asks the search engine.
@@ -63,8 +75,24 @@ public:
     int notFoundSongs() const { return m_notFoundSongs; }
 
 private:
+    // The engine query of one song, in flight.
+    struct PendingQuery {
+        FetchId id = 0;
+        std::uint64_t song = 0;  // SongState::serial of the song it is for
+        std::string query, keyword;
+        std::function<void()> then;
+    };
+
+    // Steps after the queue is known: take the next acceptable candidate.
+    void continueSearch();
+    void onFirstReply(std::string page);
+    void onFallbackReply(std::string page);
+    // True when the reply belongs to the query in flight for the current song.
+    bool replyIsCurrent() const;
+    void keepResults(const std::string& page);
     void giveUp(const std::string& status);
     std::string firstKeyword() const;
+    std::string engineAddress(const std::string& q, bool fallback) const;
 
     RetrievalHost& m_host;
     std::function<void()> m_processOffline;
@@ -79,6 +107,8 @@ private:
     std::string m_requestAddress;
     FollowState m_follow;
     int m_notFoundSongs = 0;
+    PendingQuery m_pending;
+    FetchId m_albumFetch = 0;
 };
 
 }  // namespace cb

@@ -68,16 +68,54 @@ PageProcessor::PageProcessor(RetrievalHost& host, LyricsSearch& search)
 
 void PageProcessor::ProcessPage(const DownloadedPage& page) {
     m_lastPage = page;
-    process(page.address, decodePage(page.bytes, page.contentType).text);
+    processLastPageFrom(page.address);
 }
 
-void PageProcessor::ProcessLastPage() {
-    process(m_search.requestAddress(), decodePage(m_lastPage.bytes, m_lastPage.contentType).text);
+void PageProcessor::ProcessLastPage() { processLastPageFrom(m_search.requestAddress()); }
+
+void PageProcessor::processLastPageFrom(const std::string& address) {
+    m_lastPageSong = m_host.songState().serial;
+    m_lastPageShown = false;
+    m_cacheBytes.clear();
+    const DecodedPage decoded = decodePage(m_lastPage.bytes, m_lastPage.contentType);
+    m_host.lyricsDecodedFrom(encodingMenuIndex(decoded.encoding));
+    m_lastPage.address = address;
+    process(address, decoded.text);
 }
 
-void PageProcessor::ProcessCachedPage(const std::string& text) {
+void PageProcessor::ProcessCachedPage(const std::string& text, const std::string& legacyBytes) {
+    m_lastPageShown = false;
+    m_cacheBytes = legacyBytes;
+    m_cacheBytesSong = m_host.songState().serial;
+    m_host.lyricsDecodedFrom(legacyBytes.empty() ? std::nullopt : std::optional<int>(DetectCharset(legacyBytes)));
     m_host.showCachedLyrics(text);
     finish(text, false);
+}
+
+bool PageProcessor::canMend() const {
+    const std::uint64_t song = m_host.songState().serial;
+    return (m_lastPageShown && m_lastPageSong == song && !m_lastPage.bytes.empty()) ||
+           (!m_cacheBytes.empty() && m_cacheBytesSong == song);
+}
+
+void PageProcessor::mend(int menuIndex) {
+    if (!canMend()) return;
+    m_mending = true;
+    if (m_lastPageShown) {
+        process(m_lastPage.address, decodePageAs(m_lastPage.bytes, menuIndex).text);
+    } else {
+        const int index = menuIndex >= 0 && menuIndex < kEncodingCount ? menuIndex : kWesternIndex;
+        const std::string bytes = m_cacheBytes;
+        save(decodeText(bytes, kEncodingTable[static_cast<std::size_t>(index)].codePage));
+        // The file now holds UTF-8; its old bytes can still be read again.
+        m_cacheBytes = bytes;
+        m_cacheBytesSong = m_host.songState().serial;
+    }
+    m_mending = false;
+}
+
+void PageProcessor::reject() {
+    if (!m_mending) m_search.moveToNextCandidate();
 }
 
 void PageProcessor::showCleanedPanel(std::string_view text) {
@@ -103,7 +141,7 @@ void PageProcessor::process(const std::string& address, std::string page) {
 
     for (const std::string& phrase : split(options.RedirectStrings, ";")) {
         if (!phrase.empty() && page.find(phrase) != npos) {
-            m_search.moveToNextCandidate();
+            reject();
             return;
         }
     }
@@ -131,10 +169,10 @@ void PageProcessor::process(const std::string& address, std::string page) {
         } else if (options.AllowUnknown) {
             m_search.follow().counter = m_search.follow().maximum;
         } else if (m_search.resultPage().size() > 10) {
-            m_search.moveToNextCandidate();
+            reject();
             return;
         } else {
-            m_host.StopDownload("Error");
+            if (!m_mending) m_host.StopDownload("Error");
             return;
         }
     }
@@ -160,6 +198,8 @@ void PageProcessor::process(const std::string& address, std::string page) {
     m_host.clearTransferFlag();
     PageHooks hooks;
     hooks.follow = [this](const std::string& link, std::uint16_t followCount) {
+        // Mending reads the page the lyrics came from; it never leaves it.
+        if (m_mending) return;
         m_search.setRetry(true);
         m_host.Say(m_host.LangText(kTextFollowing, std::to_string(followCount)));
         m_host.StartDownload(link);
@@ -167,14 +207,14 @@ void PageProcessor::process(const std::string& address, std::string page) {
     PageText converted = html2text2(page, PageContext{address, song.song, options.FilterDigits},
                                     m_search.follow(), hooks);
     if (converted.verdict == PageVerdict::NotFound) {
-        m_search.NextResult();
+        if (!m_mending) m_search.NextResult();
         return;
     }
     if (converted.verdict == PageVerdict::Redirected) return;
     text = std::move(converted.text);
 
     if (visibleCharacters(text, kVisibleWindow) < kMinVisible) {
-        m_search.moveToNextCandidate();
+        reject();
         return;
     }
 
@@ -200,6 +240,7 @@ void PageProcessor::process(const std::string& address, std::string page) {
             text = replaceAll(text, kBlankLine, kCrLf);
     }
 
+    m_lastPageShown = true;
     if (!m_saveFlag) {
         m_host.Say(m_host.LangText(kTextLyricsShown));
         finish(text, true);
@@ -207,7 +248,8 @@ void PageProcessor::process(const std::string& address, std::string page) {
     }
 
     text = buildCachedLyrics(text, address, m_filterName);
-    if (m_filterName.empty()) {
+    // The help notice is about a new unfiltered download that will be kept.
+    if (m_filterName.empty() && !m_mending && !m_host.cache().isLocked(song.key)) {
         if (m_host.random() < 0.1) {
             m_host.PopUp(m_host.LangText(kTextUnfilteredHelp),
                          options.ServiceRoot +
@@ -229,8 +271,14 @@ void PageProcessor::save(const std::string& text) {
         finish(text, true);
         return;
     }
-    // A locked entry is not written; its own text is shown instead.
+    // A locked entry is not written; its own text is shown instead, and the
+    // status line says why, after the display path has reported the source.
     const CacheWrite write = m_host.cache().saveDownloaded(m_host.songState().key, text);
+    if (write.locked) {
+        finish(write.text, true);
+        m_host.Say(m_host.LangText(kTextLocked));
+        return;
+    }
     m_host.Say(m_host.LangText(kTextLyricsShown));
     finish(write.text, true);
 }

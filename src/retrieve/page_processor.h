@@ -41,7 +41,16 @@ public:
     void ProcessLastPage();
     // A fresh cache hit: shown through the host's cache display, then the
     // finishing steps; no footer is added and nothing is written.
-    void ProcessCachedPage(const std::string& text);
+    // `legacyBytes` are the file's bytes when it is not UTF-8.
+    void ProcessCachedPage(const std::string& text, const std::string& legacyBytes = {});
+    // True when the shown lyrics of the current song came from bytes that can
+    // be read again in another code page: the downloaded page behind them, or
+    // a cache file that is not UTF-8.
+    bool canMend() const;
+    // The Encoding menu: reads those bytes again in the code page of menu item
+    // `menuIndex`, runs the page processing again without a download, shows
+    // the result and saves it to the cache unless the entry is locked.
+    void mend(int menuIndex);
     // Advances a running batch download after a song's lyrics (`text`, with
     // footer; empty when none were found).
     void BatchNext(const std::string& text);
@@ -55,7 +64,11 @@ public:
     int notFoundPages() const { return m_notFoundPages; }
 
 private:
+    void processLastPageFrom(const std::string& address);
     void process(const std::string& address, std::string page);
+    // The page is no lyrics page: the search moves to its next candidate
+    // (nothing happens while mending: the shown lyrics stay).
+    void reject();
     // Steps after a page was accepted (or found to hold no lyrics).
     void save(const std::string& text);
     void finish(const std::string& text, bool display);
@@ -66,6 +79,13 @@ private:
     DownloadedPage m_lastPage;
     std::string m_filterName;
     bool m_saveFlag = true;
+    // The last page's song (SongState::serial) and whether its lyrics are shown.
+    std::uint64_t m_lastPageSong = 0;
+    bool m_lastPageShown = false;
+    // A cache hit's file bytes when they are not UTF-8, and their song.
+    std::string m_cacheBytes;
+    std::uint64_t m_cacheBytesSong = 0;
+    bool m_mending = false;
     int m_filteredPages = 0;
     int m_notFoundPages = 0;
 };

@@ -6,6 +6,7 @@
 // Texts are UTF-8, line ends CR LF.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "app/options.h"
 #include "cache/lyrics_cache.h"
 #include "detect/poll_loop.h"
+#include "platform/http_client.h"
 #include "platform/view.h"
 #include "retrieve/site_filters.h"
 
@@ -23,9 +25,12 @@ public:
     virtual ~RetrievalHost() = default;
 
     // --- Network
-    // The blocking page fetch: at most maxLength characters, "" when it fails.
-    virtual std::string FetchUrl(const std::string& address, std::size_t maxLength,
-                                 bool allowCookies) = 0;
+    // Starts a whole-page fetch of at most maxLength bytes; `done` runs later,
+    // from the event loop, with the page ("" when it failed), unless the fetch
+    // is cancelled first.
+    virtual FetchId fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
+                          FetchDone done) = 0;
+    virtual void cancelFetch(FetchId id) = 0;
     // Starts the page download of `address`, which becomes the current address.
     // The downloader hands the arrived page to PageProcessor::ProcessPage.
     virtual void StartDownload(const std::string& address) = 0;
@@ -73,6 +78,10 @@ public:
     // A fresh cache hit: "cleaned" and "fromcache" panels, status text, the
     // cache hit count, the display path and the long-text selection.
     virtual void showCachedLyrics(const std::string& text) = 0;
+    // The Encoding menu item of the code page the next lyrics shown were read
+    // in, when they were read in one; nothing for UTF-8 text. With
+    // AutoCharset on, the display path checks it.
+    virtual void lyricsDecodedFrom(std::optional<int> encodingIndex) = 0;
     // The site list form in its "song" mode with "|"-separated entries.
     virtual void showSongList(const std::string& entries) = 0;
 

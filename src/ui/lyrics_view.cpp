@@ -418,10 +418,7 @@ void LyricsView::dropEvent(QDropEvent* event) {
 
 void LyricsView::handleDrop(const DropInput& drop) {
     if (!m_host) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const DropAction action = examineDrop(drop, *m_host);
-    QGuiApplication::restoreOverrideCursor();
-    applyDrop(action, *m_host);
+    cb::handleDrop(drop, *m_host);
 }
 
 }  // namespace cb

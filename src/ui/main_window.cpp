@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -583,7 +585,15 @@ void MainWindow::setInterfaceCharset(int) {
     // Qt renders every script from Unicode fonts; a character set needs no font change.
 }
 
-void MainWindow::setDisplayCharset(int) {}
+void MainWindow::setDisplayCharset(int, bool rightToLeft) {
+    // The text is Unicode already: the character set only decides the
+    // reading direction (Hebrew and Arabic read right to left).
+    QTextOption option = m_text1->document()->defaultTextOption();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    m_text1->document()->setDefaultTextOption(option);
+    m_text1->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
 
 void MainWindow::setEncodingMenuIndex(int index) {
     const QList<QAction*> entries = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));

@@ -83,7 +83,7 @@ public:
     void addToolbarButton(const std::string& key, const std::string& image,
                           const std::string& toolTipAndTag) override;
     void setInterfaceCharset(int charset) override;
-    void setDisplayCharset(int charset) override;
+    void setDisplayCharset(int charset, bool rightToLeft) override;
     void setEncodingMenuIndex(int index) override;
     MessageBoxResult showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,

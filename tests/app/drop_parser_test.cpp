@@ -164,32 +164,56 @@ TEST(LyricsViewDropExamine, LegacyPlaylistFileIsReadAsUtf8) {
     EXPECT_EQ(action.titleList, "Beyoncé - Halo|Sigur Rós - Hoppípolla|");
 }
 
-TEST(LyricsViewDropExamine, CdDatabaseAddressIsFetchedAndBecomesTheList) {
+TEST(LyricsViewDropExamine, CdDatabaseAddressIsFetchedFirstThenBecomesTheList) {
     test::FakeLyricsViewHost host;
     const std::string address = "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+read+rock+940aac0d";
-    host.pages[address] = "DTITLE=Some Band / Album\r\nTTITLE0=First Song\r\nTTITLE1=Second Song\r\n";
-    const DropAction action = examineDrop(textDrop(address), host);
-    ASSERT_EQ(host.fetches.size(), 1u);
-    EXPECT_EQ(host.fetches[0].first, address);
-    EXPECT_EQ(host.fetches[0].second, kCdDatabaseReplyLimit);
+    const DropAction first = examineDrop(textDrop(address), host);
+    EXPECT_EQ(first.kind, DropKind::FetchFirst);
+    EXPECT_EQ(first.pageAddress, address);
+    EXPECT_TRUE(host.fetches.empty());  // the caller fetches
+    const DropAction action = examineDrop(
+        textDrop(address), host,
+        std::string("DTITLE=Some Band / Album\r\nTTITLE0=First Song\r\nTTITLE1=Second Song\r\n"));
     EXPECT_EQ(action.kind, DropKind::Batch);
     EXPECT_EQ(action.titleList, "Some Band - First Song|Some Band - Second Song|");
 }
 
-TEST(LyricsViewDropExamine, CdDatabaseReplyWithoutDtitleIsAnError) {
+struct CdReplyCase {
+    std::string name;
+    std::string reply;
+    DropKind kind;
+    std::string text;
+};
+
+class CdDatabaseReply : public testing::TestWithParam<CdReplyCase> {};
+
+TEST_P(CdDatabaseReply, DecidesTheDrop) {
     test::FakeLyricsViewHost host;
-    host.pages["https://127.0.0.1:8880/entry"] = "<html>Not found</html>";
-    const DropAction action = examineDrop(textDrop("https://127.0.0.1:8880/entry"), host);
-    EXPECT_EQ(action.kind, DropKind::Error);
-    EXPECT_EQ(action.text, "FreeDB error");
+    const DropAction action = examineDrop(textDrop("https://127.0.0.1:8880/entry"), host, GetParam().reply);
+    EXPECT_EQ(action.kind, GetParam().kind);
+    EXPECT_EQ(action.text, GetParam().text);
 }
 
-TEST(LyricsViewDropExamine, CdDatabaseEntryHoldingKaraokeIsImported) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CdDatabaseReply,
+    testing::Values(CdReplyCase{"WithoutDtitleIsAnError", "<html>Not found</html>", DropKind::Error, "FreeDB error"},
+                    CdReplyCase{"FailedFetchIsAnError", "", DropKind::Error, "FreeDB error"},
+                    CdReplyCase{"HoldingKaraokeIsImported", "DTITLE=karaoke: / x\r\nTTITLE0=Song\r\n",
+                                DropKind::KaraokeImport, "karaoke: - Song\r\n"}),
+    test::CaseName());
+
+TEST(LyricsViewDropHandle, CdDatabaseDropAsksOnlyOnceTheReplyHasArrived) {
     test::FakeLyricsViewHost host;
-    host.pages["http://127.0.0.1:8880/k"] = "DTITLE=karaoke: / x\r\nTTITLE0=Song\r\n";
-    const DropAction action = examineDrop(textDrop("http://127.0.0.1:8880/k"), host);
-    EXPECT_EQ(action.kind, DropKind::KaraokeImport);
-    EXPECT_EQ(action.text, "karaoke: - Song\r\n");
+    const std::string address = "http://127.0.0.1:8880/entry";
+    host.pages[address] = "DTITLE=Some Band / Album\r\nTTITLE0=First Song\r\n";
+    handleDrop(textDrop(address), host);
+    ASSERT_EQ(host.fetches.size(), 1u);
+    EXPECT_EQ(host.fetches[0].second, kCdDatabaseReplyLimit);
+    EXPECT_TRUE(host.messages.empty());  // nothing waits for the network
+    host.deliver();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "T224:1");
+    EXPECT_EQ(host.batches, (std::vector<std::string>{"Some Band - First Song|"}));
 }
 
 TEST(LyricsViewDropExamine, FilterLinkIsUrlDecoded) {

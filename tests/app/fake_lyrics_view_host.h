@@ -2,6 +2,7 @@
 // A lyrics view host that records what the view asks and answers from a script.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     std::vector<std::pair<std::string, std::string>> filterForms;
     std::vector<std::string> batches;
     std::vector<std::pair<std::string, std::size_t>> fetches;
+    std::deque<std::pair<std::string, std::function<void(std::string)>>> waiting;
     std::vector<std::string> explained;
     std::vector<std::string> editedSongs;
     int saveTimerStarts = 0;
@@ -70,10 +72,19 @@ public:
         filterForms.emplace_back(start, end);
     }
     void startBatchDownload(const std::string& titleList) override { batches.push_back(titleList); }
-    std::string FetchUrl(const std::string& address, std::size_t maxLength) override {
+    // Fetches wait until deliver(), as they would for the event loop.
+    void fetchPage(const std::string& address, std::size_t maxLength,
+                   std::function<void(std::string)> done) override {
         fetches.emplace_back(address, maxLength);
-        auto page = pages.find(address);
-        return page == pages.end() ? std::string() : page->second;
+        waiting.emplace_back(address, std::move(done));
+    }
+    void deliver() {
+        while (!waiting.empty()) {
+            auto [address, done] = std::move(waiting.front());
+            waiting.pop_front();
+            auto page = pages.find(address);
+            done(page == pages.end() ? std::string() : page->second);
+        }
     }
     void explain(const std::string& word) override { explained.push_back(word); }
     void toggleCompactMode() override { ++compactToggles; }

@@ -77,7 +77,12 @@ public:
         addedButtons.push_back(key);
     }
     void setInterfaceCharset(int) override {}
-    void setDisplayCharset(int) override {}
+    int displayCharset = 0;
+    bool rightToLeft = false;
+    void setDisplayCharset(int charset, bool rtl) override {
+        displayCharset = charset;
+        rightToLeft = rtl;
+    }
     int encodingIndex = -1;
     void setEncodingMenuIndex(int index) override { encodingIndex = index; }
     MessageBoxResult showMessageBox(const MessageBoxRequest& request) override {
@@ -279,22 +284,61 @@ public:
     void close() override {}
 };
 
-// Answers blocking fetches from a table of address -> body.
+// Answers fetches from a table of address -> body, never from inside get():
+// the answers go out when the test calls deliver(), as the event loop would.
 class FakeHttpClient : public HttpClient {
 public:
+    struct Request {
+        FetchId id = 0;
+        std::string address;
+        HttpOptions options;
+        FetchDone done;
+    };
     std::map<std::string, std::string> pages;
     std::string fallback;  // the answer for any address not in `pages`
     std::vector<std::string> fetched;
-    std::string FetchUrl(const std::string& address, const HttpOptions& options) override {
+    std::deque<Request> waiting;
+    int cancelled = 0;
+
+    FetchId get(const std::string& address, const HttpOptions& options, FetchDone done) override {
         fetched.push_back(address);
-        if (!options.isNetwork) return {};
-        auto found = pages.find(address);
-        return (found == pages.end() ? fallback : found->second).substr(0, options.maxLength);
+        waiting.push_back(Request{m_next, address, options, std::move(done)});
+        return m_next++;
     }
-    std::string post(const std::string& address, const std::string&, const std::string&,
-                     const HttpOptions& options) override {
-        return FetchUrl(address, options);
+    FetchId post(const std::string& address, const std::string&, const std::string&,
+                 const HttpOptions& options, FetchDone done) override {
+        return get(address, options, std::move(done));
     }
+    void cancel(FetchId id) override {
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (it->id != id) continue;
+            waiting.erase(it);
+            ++cancelled;
+            return;
+        }
+    }
+    std::string answerFor(const Request& request) const {
+        if (!request.options.isNetwork) return {};
+        auto found = pages.find(request.address);
+        return (found == pages.end() ? fallback : found->second).substr(0, request.options.maxLength);
+    }
+    // Answers the oldest waiting request; false when none waits.
+    bool deliverOne() {
+        if (waiting.empty()) return false;
+        Request request = std::move(waiting.front());
+        waiting.pop_front();
+        request.done(answerFor(request));
+        return true;
+    }
+    // Answers every waiting request, and those their completions start.
+    int deliver() {
+        int count = 0;
+        while (deliverOne()) ++count;
+        return count;
+    }
+
+private:
+    FetchId m_next = 1;
 };
 
 }  // namespace cb::test

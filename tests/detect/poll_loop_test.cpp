@@ -130,12 +130,17 @@ TEST_F(PollLoopFixture, ASearchThatGaveUpDoesNotStopTheNextSongs) {
     start();
     player.play("First - Lost Song");
     tick();
-    app->setButtonEnabled("next", false);  // the search gave up on the first song
-    socket.connects.clear();
+    http.deliver();  // no results: the search gives up and disables "next"
+    EXPECT_EQ(view.statusText["status"], app->LangText(195));
+    EXPECT_TRUE(socket.connects.empty());
+    http.fallback = "<p>head</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www.site.test/a.html\">a</a>"
+                    "</b><a href=\"/pda/url?sa=U&amp;start=2&amp;q=http://www.site.test/b.html\">b</a>"
+                    "</b><a href=\"/pda/search?start=2\">next page</a>";
     player.play("Second - Other Song");
     tick();
-    // Without results the search still tries the engine's first guess.
-    EXPECT_FALSE(socket.connects.empty());
+    http.deliver();
+    // The next song starts from its own first result.
+    EXPECT_EQ(socket.connects, (std::vector<std::string>{"www.site.test:80"}));
 }
 
 TEST_F(PollLoopFixture, StaleUnfilteredEntryIsSearchedAgainWithReCheck) {
@@ -173,6 +178,7 @@ TEST_F(PollLoopFixture, TypedTitleWinsUntilThePlayerChanges) {
     cache("Typed - Song", "typed lyrics");
     player.play("Player - Song");
     tick();
+    http.deliver();  // the song's search step ends before a typed title is taken up
     app->onSongTitleEntered("Typed - Song");
     tick();
     EXPECT_EQ(view.lyrics, "typed lyrics");
@@ -187,6 +193,7 @@ TEST_F(PollLoopFixture, RenameAsksWithoutAutoReSave) {
     cache("Typed - Song", "typed lyrics");
     player.play("Player - Song");
     tick();
+    http.deliver();  // the song's search step ends before a typed title is taken up
     app->onSongTitleEntered("Typed - Song");
     tick();
     view.answers.push_back(MessageAnswer::No);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +17,8 @@
 namespace cb {
 namespace {
 
-class QtEventPump : public EventPump {
-public:
-    int calls = 0;
-    void processEvents() override {
-        ++calls;
-        QCoreApplication::processEvents();
-    }
-};
-
-// A small HTTP server on 127.0.0.1 in the test's own thread: the blocking
-// fetch only gets its answer because it runs the event loop while it waits.
+// A small HTTP server on 127.0.0.1 in the test's own thread: a fetch only
+// gets its answer while the test runs the event loop.
 class LoopbackHttpServer : public QObject {
 public:
     std::vector<std::string> requests;  // header block and body
@@ -71,35 +63,99 @@ std::string page(const std::string& body, const std::string& extraHeaders = {}) 
 
 class HttpCurlClientTest : public testing::Test {
 protected:
-    QtEventPump pump;
-    CurlHttpClient client{pump};
+
+    CurlHttpClient client;
     LoopbackHttpServer server;
     HttpOptions options;
 
     HttpCurlClientTest() { options.userAgent = "Test Agent/1.0"; }
+
+    // Starts a request and runs the event loop until its one completion.
+    std::string await(const std::function<FetchId(FetchDone)>& start) {
+        int completions = 0;
+        bool returned = false;
+        std::string body;
+        start([&](std::string reply) {
+            EXPECT_TRUE(returned) << "completion ran inside the call";
+            ++completions;
+            body = std::move(reply);
+        });
+        returned = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return completions > 0; }, 10000));
+        QTest::qWait(20);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(client.pending(), 0U);
+        return body;
+    }
+    std::string fetch(const std::string& address) {
+        return await([&](FetchDone done) { return client.get(address, options, std::move(done)); });
+    }
+    std::string post(const std::string& address, const std::string& body, const std::string& type) {
+        return await([&](FetchDone done) { return client.post(address, body, type, options, std::move(done)); });
+    }
 };
 
-TEST_F(HttpCurlClientTest, FetchReturnsTheBodyAndPumpsWhileWaiting) {
+TEST_F(HttpCurlClientTest, FetchReturnsTheBodyLaterFromTheEventLoop) {
     server.replies = {page("the page")};
-    EXPECT_EQ(client.FetchUrl(server.base() + "/search?q=a+b", options), "the page");
+    EXPECT_EQ(fetch(server.base() + "/search?q=a+b"), "the page");
     ASSERT_EQ(server.requests.size(), 1U);
     const std::string& request = server.requests[0];
     EXPECT_TRUE(request.starts_with("GET /search?q=a+b HTTP/1.1\r\n"));
     EXPECT_NE(request.find("\r\nUser-Agent: Test Agent/1.0\r\n"), std::string::npos);
     EXPECT_NE(request.find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
     EXPECT_EQ(findNoCase(request, "\r\nCookie:"), npos);
-    EXPECT_GT(pump.calls, 0);
+}
+
+// A server that holds its answer until told: requests overlap.
+TEST_F(HttpCurlClientTest, OverlappingFetchesEndEachInItsOwnCompletion) {
+    QTcpServer slow;
+    ASSERT_TRUE(slow.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&slow, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = slow.nextPendingConnection()) held.push_back(c);
+    });
+    server.replies = {page("fast one")};
+    const std::string slowBase = "http://127.0.0.1:" + std::to_string(slow.serverPort());
+    std::vector<std::string> order;
+    client.get(slowBase + "/slow", options, [&](std::string b) { order.push_back("slow:" + b); });
+    const FetchId dropped =
+        client.get(slowBase + "/dropped", options, [&](std::string b) { order.push_back("dropped:" + b); });
+    client.get(server.base() + "/fast", options, [&](std::string b) { order.push_back("fast:" + b); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2 && !order.empty(); }, 5000));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast:fast one"}));
+    client.cancel(dropped);
+    client.cancel(dropped);  // twice is harmless
+    for (QTcpSocket* c : held) {
+        c->readAll();
+        const std::string reply = page("slow one");
+        c->write(reply.data(), static_cast<qint64>(reply.size()));
+        c->disconnectFromHost();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(order, (std::vector<std::string>{"fast:fast one", "slow:slow one"}));
+    EXPECT_EQ(client.pending(), 0U);
+}
+
+TEST_F(HttpCurlClientTest, CancelledBeforeTheEventLoopRunsNeverCompletes) {
+    options.isNetwork = false;  // the answer would come at the next turn of the loop
+    bool ran = false;
+    const FetchId id = client.get(server.base() + "/x", options, [&](std::string) { ran = true; });
+    client.cancel(id);
+    QTest::qWait(50);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(client.pending(), 0U);
 }
 
 TEST_F(HttpCurlClientTest, FetchStopsAtTheMaximumLength) {
     server.replies = {page(std::string(50000, 'a'))};
     options.maxLength = 3000;
-    EXPECT_EQ(client.FetchUrl(server.base() + "/big", options), std::string(3000, 'a'));
+    EXPECT_EQ(fetch(server.base() + "/big"), std::string(3000, 'a'));
 }
 
 TEST_F(HttpCurlClientTest, FetchFollowsRedirects) {
     server.replies = {"HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n", page("moved here")};
-    EXPECT_EQ(client.FetchUrl(server.base() + "/here", options), "moved here");
+    EXPECT_EQ(fetch(server.base() + "/here"), "moved here");
     ASSERT_EQ(server.requests.size(), 2U);
     EXPECT_TRUE(server.requests[1].starts_with("GET /there HTTP/1.1\r\n"));
 }
@@ -121,7 +177,7 @@ TEST_P(HttpCurlProxyTest, SendsTheProxyFormOfTheRequest) {
     options.proxyPort = server.port();
     options.proxyUserName = GetParam().user;
     options.proxyPassword = GetParam().password;
-    EXPECT_EQ(client.FetchUrl("http://lyrics.test/song.html", options), "through the proxy");
+    EXPECT_EQ(fetch("http://lyrics.test/song.html"), "through the proxy");
     ASSERT_EQ(server.requests.size(), 1U);
     const std::string& request = server.requests[0];
     EXPECT_TRUE(request.starts_with("GET http://lyrics.test/song.html HTTP/1.1\r\n"));
@@ -139,20 +195,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpCurlProxyTest,
 TEST_F(HttpCurlClientTest, NetworkOffMakesNoConnectionAtAll) {
     server.replies = {page("never")};
     options.isNetwork = false;
-    EXPECT_EQ(client.FetchUrl(server.base() + "/x", options), "");
-    EXPECT_EQ(client.post(server.base() + "/x", "a=1", "application/x-www-form-urlencoded", options), "");
+    EXPECT_EQ(fetch(server.base() + "/x"), "");
+    EXPECT_EQ(post(server.base() + "/x", "a=1", "application/x-www-form-urlencoded"), "");
     QTest::qWait(100);
     EXPECT_EQ(server.connections, 0);
-    EXPECT_EQ(pump.calls, 0);
 }
 
 TEST_F(HttpCurlClientTest, CookiesOnlyWhenAskedFor) {
     server.replies = {page("set", "Set-Cookie: session=42; Path=/\r\n"), page("again")};
     options.withCookies = true;
-    client.FetchUrl(server.base() + "/login", options);
-    client.FetchUrl(server.base() + "/with", options);
+    fetch(server.base() + "/login");
+    fetch(server.base() + "/with");
     options.withCookies = false;
-    client.FetchUrl(server.base() + "/without", options);
+    fetch(server.base() + "/without");
     ASSERT_EQ(server.requests.size(), 3U);
     EXPECT_NE(server.requests[1].find("\r\nCookie: session=42\r\n"), std::string::npos);
     EXPECT_EQ(findNoCase(server.requests[2], "\r\nCookie:"), npos);
@@ -160,17 +215,17 @@ TEST_F(HttpCurlClientTest, CookiesOnlyWhenAskedFor) {
 
 TEST_F(HttpCurlClientTest, CookiesAreNotStoredWhenOff) {
     server.replies = {page("set", "Set-Cookie: session=42; Path=/\r\n"), page("again")};
-    client.FetchUrl(server.base() + "/login", options);
+    fetch(server.base() + "/login");
     options.withCookies = true;
-    client.FetchUrl(server.base() + "/with", options);
+    fetch(server.base() + "/with");
     ASSERT_EQ(server.requests.size(), 2U);
     EXPECT_EQ(findNoCase(server.requests[1], "\r\nCookie:"), npos);
 }
 
 TEST_F(HttpCurlClientTest, PostSendsTheBodyAndReturnsTheReply) {
     server.replies = {page("inserted")};
-    std::string reply = client.post(server.base() + "/cantabox/addlyrics.php", "artist=A&song=B",
-                                    "application/x-www-form-urlencoded", options);
+    std::string reply = post(server.base() + "/cantabox/addlyrics.php", "artist=A&song=B",
+                             "application/x-www-form-urlencoded");
     EXPECT_EQ(reply, "inserted");
     ASSERT_EQ(server.requests.size(), 1U);
     const std::string& request = server.requests[0];
@@ -184,11 +239,11 @@ TEST_F(HttpCurlClientTest, RefusedConnectionGivesEmptyText) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     std::string address = "http://127.0.0.1:" + std::to_string(probe.serverPort()) + "/";
     probe.close();
-    EXPECT_EQ(client.FetchUrl(address, options), "");
+    EXPECT_EQ(fetch(address), "");
 }
 
 TEST_F(HttpCurlClientTest, OtherSchemesAreRefused) {
-    EXPECT_EQ(client.FetchUrl("file:///etc/hostname", options), "");
+    EXPECT_EQ(fetch("file:///etc/hostname"), "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // answers from a script: fetched pages by address, button states, random draws.
 
 #include <deque>
+#include <optional>
+#include <tuple>
 #include <map>
 #include <string>
 #include <utility>
@@ -51,6 +53,10 @@ public:
 
     // Record.
     std::vector<std::pair<std::string, bool>> fetches;  // address, cookies allowed
+    std::vector<std::tuple<FetchId, std::string, FetchDone>> waiting;
+    FetchId nextFetch = 1;
+    int cancelledFetches = 0;
+    std::optional<int> decodedFrom;
     std::vector<std::string> downloads;
     std::vector<std::string> stops;
     std::vector<std::string> said;
@@ -72,13 +78,32 @@ public:
     bool filterItem = false;
     int exports = 0, lookups = 0, refreshes = 0, transferClears = 0;
 
-    std::string FetchUrl(const std::string& url, std::size_t, bool cookies) override {
+    // Fetches wait until deliver(), as they would for the event loop.
+    FetchId fetch(const std::string& url, std::size_t, bool cookies, FetchDone done) override {
         fetches.emplace_back(url, cookies);
-        for (const auto& [prefix, page] : pages) {
-            if (url.starts_with(prefix)) return page;
-        }
-        return {};
+        waiting.emplace_back(nextFetch, url, std::move(done));
+        return nextFetch++;
     }
+    void cancelFetch(FetchId id) override {
+        std::erase_if(waiting, [id](const auto& w) { return std::get<0>(w) == id; });
+        ++cancelledFetches;
+    }
+    // Answers the waiting fetches, and those their completions start.
+    void deliver() {
+        while (!waiting.empty()) {
+            auto [id, url, done] = std::move(waiting.front());
+            waiting.erase(waiting.begin());
+            std::string answer;
+            for (const auto& [prefix, page] : pages) {
+                if (url.starts_with(prefix)) {
+                    answer = page;
+                    break;
+                }
+            }
+            done(answer);
+        }
+    }
+    void lyricsDecodedFrom(std::optional<int> index) override { decodedFrom = index; }
     void StartDownload(const std::string& url) override {
         downloads.push_back(url);
         address = url;

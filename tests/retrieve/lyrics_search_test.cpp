@@ -61,6 +61,7 @@ TEST_P(SearchLeechLimit, RefusesFastDownloadersOnly) {
     host.downloaded = GetParam().pages;
     host.song.elapsedMinutes = GetParam().minutes;
     search.StartSearch();
+    host.deliver();
     if (GetParam().runs) {
         EXPECT_EQ(host.fetches.size(), 1u);
         EXPECT_EQ(host.downloads.size(), 1u);
@@ -87,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(SearchRates, SearchLeechLimit,
 
 TEST_F(SearchTest, AsksTheEngineOnceForTwoAsksOfTheSameSong) {
     search.StartSearch();
+    host.deliver();
     search.moveToNextCandidate();
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.fetches.size(), 1u);
     EXPECT_EQ(host.fetches[0].first, kFirstQuery);
     EXPECT_FALSE(host.fetches[0].second);
@@ -96,19 +99,23 @@ TEST_F(SearchTest, AsksTheEngineOnceForTwoAsksOfTheSameSong) {
 
     host.song.query = "Other Artist Other Song";
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(host.fetches.size(), 2u);
 }
 
 TEST_F(SearchTest, ANewKeywordAsksAgain) {
-    search.SearchResults(host.song.query);
+    search.SearchResults(host.song.query, nullptr);
+    host.deliver();
     host.opts.KeyWord = "letras;lyrics;";
-    search.SearchResults(host.song.query);
+    search.SearchResults(host.song.query, nullptr);
+    host.deliver();
     ASSERT_EQ(host.fetches.size(), 2u);
     EXPECT_NE(host.fetches[1].first.find("Some+Song+letras&hl=en"), std::string::npos);
 }
 
 TEST_F(SearchTest, PutsFilteredSitesFirstAndKeepsTheLastElementLast) {
-    search.SearchResults(host.song.query);
+    search.SearchResults(host.song.query, nullptr);
+    host.deliver();
     const std::vector<std::string>& queue = search.queue();
     ASSERT_EQ(queue.size(), 6u);
     EXPECT_EQ(queue[1], kVault);
@@ -121,6 +128,7 @@ TEST_F(SearchTest, PutsFilteredSitesFirstAndKeepsTheLastElementLast) {
 TEST_F(SearchTest, DownloadsTheFirstCandidateAndResetsTheFollowCounter) {
     search.follow().counter = 2;
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.downloads.size(), 1u);
     EXPECT_EQ(host.downloads[0], kVault);
     EXPECT_EQ(search.follow().counter, 0);
@@ -131,6 +139,7 @@ TEST_F(SearchTest, DownloadsTheFirstCandidateAndResetsTheFollowCounter) {
 TEST_F(SearchTest, ReplacesDoublePlusInTheRequestAddress) {
     search.setCandidateIndex(2);
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.downloads.size(), 1u);
     EXPECT_EQ(host.downloads[0], "http://www.unfiltered-one.com/some+song.html");
 }
@@ -138,6 +147,7 @@ TEST_F(SearchTest, ReplacesDoublePlusInTheRequestAddress) {
 TEST_F(SearchTest, NeverDownloadsTheLastQueueElement) {
     search.setCandidateIndex(4);  // second-to-last: the last one to take
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.downloads.size(), 1u);
     EXPECT_EQ(host.downloads[0], "http://www.unfiltered-four.com/s.html");
     EXPECT_FALSE(host.buttons["next"]);
@@ -145,6 +155,7 @@ TEST_F(SearchTest, NeverDownloadsTheLastQueueElement) {
     host.buttons["next"] = true;
     search.setCandidateIndex(5);  // the last element
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.downloads.size(), 2u);
     EXPECT_EQ(host.downloads[1], kLucky);
 }
@@ -153,6 +164,7 @@ TEST_F(SearchTest, WithoutUnknownSitesSkipsUnfilteredResultsAndTheLastElement) {
     host.opts.AllowUnknown = false;
     answer("results_unfiltered.html");
     search.StartSearch();
+    host.deliver();
     EXPECT_TRUE(host.downloads.empty());
     EXPECT_EQ(host.stops, std::vector<std::string>{"T195"});
     EXPECT_EQ(host.statuses, std::vector<int>{3});
@@ -163,6 +175,7 @@ TEST_F(SearchTest, WithoutUnknownSitesHintsAtAnOtherKeyword) {
     host.opts.KeyWord = "letras;lyrics;";
     answer("results_unfiltered.html");
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(host.stops, std::vector<std::string>{"T195 (T198:letras \"letras\")"});
 }
 
@@ -170,6 +183,7 @@ TEST_F(SearchTest, NoMatchingDocumentsUsesUpTheQueue) {
     answer("results_none.html");
     fallback("results_none.html");
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.fetches.size(), 2u);
     EXPECT_EQ(host.fetches[1].first, kFallbackQuery);
     EXPECT_TRUE(host.fetches[1].second);
@@ -182,6 +196,7 @@ TEST_F(SearchTest, NoUsableResultWithUnknownSitesEndsFeelingLucky) {
     answer("results_one.html");
     fallback("results_one.html");
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(host.fetches.size(), 2u);
     EXPECT_EQ(host.downloads, std::vector<std::string>{kLucky});
     EXPECT_FALSE(host.buttons["next"]);
@@ -192,6 +207,7 @@ TEST_F(SearchTest, FewResultsAskTheFallbackQuery) {
     answer("results_none.html");
     fallback("results_five.html");
     search.StartSearch();
+    host.deliver();
     ASSERT_EQ(host.fetches.size(), 2u);
     EXPECT_TRUE(search.resultPage().starts_with("tarnwicklastchance"));
     EXPECT_EQ(search.resultWeight(), 1230);
@@ -214,6 +230,7 @@ TEST_P(SearchQueueUsedUp, StopsWithTheQueueText) {
     host.buttons["next"] = GetParam().nextEnabled;
     host.opts.IsNetwork = GetParam().network;
     search.StartSearch();
+    host.deliver();
     EXPECT_TRUE(host.downloads.empty());
     EXPECT_EQ(host.stops, std::vector<std::string>{GetParam().status});
     EXPECT_EQ(search.notFoundSongs(), 1);
@@ -230,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(SearchCases, SearchQueueUsedUp,
 TEST_F(SearchTest, ARefusalPageGivesNoCandidates) {
     answer("refusal.html");
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(search.queue().size(), 1u);
     EXPECT_TRUE(host.downloads.empty());
     EXPECT_EQ(host.stops, std::vector<std::string>{"T195"});
@@ -238,6 +256,7 @@ TEST_F(SearchTest, ARefusalPageGivesNoCandidates) {
 TEST_F(SearchTest, IndexZeroSkipsAPageHeadNamingTheStandardsBody) {
     search.setCandidateIndex(0);
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(search.candidateIndex(), 1);
     EXPECT_EQ(host.downloads, std::vector<std::string>{kVault});
 }
@@ -247,12 +266,14 @@ TEST_F(SearchTest, AnEmptyStandardsDomainMatchesNoPageHead) {
     host.opts.AllowUnknown = false;
     search.setCandidateIndex(0);
     search.StartSearch();
+    host.deliver();
     EXPECT_EQ(search.candidateIndex(), 0);
 }
 
 TEST_F(SearchTest, OfflineProcessesTheKeptPageInsteadOfDownloading) {
     host.opts.IsNetwork = false;
     search.StartSearch();
+    host.deliver();
     EXPECT_TRUE(host.downloads.empty());
     EXPECT_FALSE(host.said.empty());  // page processing ran
 }
@@ -290,6 +311,7 @@ TEST_F(SearchTest, AlbumSongListShowsTheSongsOfTheArtistPage) {
     host.pages["http://www.songbook-archive.example/music/lyric.nsf/Some-Artist"] =
         fixture("album_artist_page.html");
     search.AlbumSongList("Some Artist", site);
+    host.deliver();
     ASSERT_EQ(host.fetches.size(), 2u);
     EXPECT_EQ(host.fetches[0].first,
               "http://127.0.0.1:9/palm?q=site%3Awww.songbook-archive.example+Some+Artist"
@@ -301,7 +323,9 @@ TEST_F(SearchTest, AlbumSongListShowsTheSongsOfTheArtistPage) {
 
 TEST_F(SearchTest, AlbumSongListWithoutSongsPopsUp) {
     search.AlbumSongList("Some Artist", "");
+    host.deliver();
     search.AlbumSongList("Some Artist", "www.songbook-archive.example");
+    host.deliver();
     EXPECT_TRUE(host.songLists.empty());
     EXPECT_EQ(host.popUps.size(), 2u);
 }

@@ -54,7 +54,8 @@ protected:
     void holdResultPage() {
         host.pages[host.opts.SearchEngine] =
             "<html><body>head</b><a sa=U&start=1&q=http://a.example/\">a</b><a tail</body></html>";
-        retrieval.search.SearchResults(host.song.query);
+        retrieval.search.SearchResults(host.song.query, nullptr);
+        host.deliver();
         ASSERT_GT(retrieval.search.resultPage().size(), 10u);
     }
     std::string cacheFile() { return host.cache().SongFileName(host.song.key, "txt"); }
