@@ -659,8 +659,9 @@ void App::mnuclean_Click() {
     Say("Cleared");
     CacheWrite write = m_cache.clear(m_poll.state().key);
     if (write.locked) {
-        Say(LangText(kTextLocked));
+        // The file's own text comes back; the status says why, last.
         showLyrics(write.text);
+        Say(LangText(kTextLocked));
     }
     m_lyricsText = write.text;
 }

@@ -1,0 +1,90 @@
+#pragma once
+// One running program over fakes and a small fake web: a listening session of
+// many songs goes through the same App, as a user's evening does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fake_web.h"
+#include "app/fakes.h"
+#include "app/files.h"
+#include "app/temp_folder.h"
+#include "cache/lyrics_file.h"
+#include "detect/title_normalisation.h"
+
+namespace cb::test {
+
+inline constexpr const char* kEngine = "http://search.test/";
+// The site filter of every lyrics site of the fake web ("*.lyrics.test").
+inline constexpr const char* kLyricsFilter = "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n";
+
+struct SessionFixture : testing::Test {
+    TempFolder home;
+    FakeView view;
+    FakeTimers timers;
+    ManualClock clock;
+    FakeHotKeys hotKeys;
+    FakeRegistry registry;
+    FakeInstance instance;
+    FakeShell shell;
+    FakePlayer player;
+    FakeWeb web;
+    std::unique_ptr<App> app;
+
+    void start(const std::string& settings = {}) {
+        home.write("settings.txt", std::string("[SearchEngine] ") + kEngine + "\r\n[AutoReSave] 0\r\n" + settings);
+        home.write("filterstest.txt", kLyricsFilter);
+        app = std::make_unique<App>(
+            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, web, web},
+            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
+        ASSERT_EQ(app->load(), App::LoadOutcome::Running);
+    }
+    SongState& song() { return app->pollLoop().state(); }
+    void tick() {
+        clock.advance(0.2);
+        app->onTimer(TimerId::Timer1);
+    }
+    // Runs the program, answering everything, until the song's road has ended.
+    void settle() {
+        for (int round = 0; round < 100; ++round) {
+            web.deliver();
+            tick();
+            if (web.idle() && !song().busy && song().handledTitle != kSearchMarker) return;
+        }
+        ADD_FAILURE() << "the song's road did not end";
+    }
+    void play(const std::string& title) {
+        player.play(title);
+        tick();
+        settle();
+    }
+
+    std::string cacheFile(const std::string& title) {
+        DividedTitle d = DivideTitle(title, 0);
+        return app->cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt");
+    }
+    std::string cached(const std::string& title) { return decodeCacheText(getPhile(cacheFile(title))); }
+    void cache(const std::string& title, const std::string& lyrics) {
+        putPhile(cacheFile(title), buildCachedLyrics(lyrics, "http://old.lyrics.test/x.html", "lyrics"));
+    }
+
+    // Lyrics that name their song on every line.
+    static std::string lyricsOf(const std::string& title) {
+        return "First line of " + title + "\nSecond line of " + title + "\nThird line of " + title +
+               "\nLast line of " + title;
+    }
+    // The engine lists `candidates` for the song's query words.
+    void listed(const std::string& title, const std::vector<std::string>& candidates) {
+        std::string words = replaceAll(title, " - ", " ");
+        web.results[replaceAll(words, " ", "+")] = candidates;
+    }
+    void servesLyrics(const std::string& address, const std::string& title) {
+        web.pages[address] = FakeWeb::lyricsPage(lyricsOf(title));
+    }
+};
+
+}  // namespace cb::test
