@@ -43,6 +43,7 @@ public:
 
     // --- HttpClient
     FetchId get(const std::string& address, const HttpOptions& options, FetchDone done) override {
+        if (!m_fetches.empty()) violations.push_back("a second fetch while one is in flight: " + address);
         requested.push_back(address);
         const FetchId id = m_nextId++;
         m_fetches[id] = Fetch{address, options, std::move(done)};
@@ -62,6 +63,7 @@ public:
     // --- Socket
     void setListener(SocketListener* listener) override { m_listener = listener; }
     void connect(const std::string& host, std::uint16_t port, bool) override {
+        if (m_open) violations.push_back("a second download while one is open: " + host);
         dropConnection();
         ++m_connection;
         m_host = host + (port == 80 ? "" : ":" + std::to_string(port));

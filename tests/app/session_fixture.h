@@ -22,7 +22,7 @@ inline constexpr const char* kEngine = "http://search.test/";
 // The site filter of every lyrics site of the fake web ("*.lyrics.test").
 inline constexpr const char* kLyricsFilter = "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n";
 
-struct SessionFixture : testing::Test {
+struct ProgramOverFakeWeb {
     TempFolder home;
     FakeView view;
     FakeTimers timers;
@@ -86,5 +86,7 @@ struct SessionFixture : testing::Test {
         web.pages[address] = FakeWeb::lyricsPage(lyricsOf(title));
     }
 };
+
+struct SessionFixture : testing::Test, ProgramOverFakeWeb {};
 
 }  // namespace cb::test
