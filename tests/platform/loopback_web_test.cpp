@@ -15,81 +15,14 @@
 
 #include "../app/temp_folder.h"
 #include "app/files.h"
+#include "platform/loopback_web.h"
 #include "qt_wait.h"
 
 namespace cb {
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile file(QStringLiteral(CANTABOX_TEST_DATA_DIR "/loopback_web/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Plays the search engine and the lyrics sites for requests in proxy form.
-class LoopbackWeb {
-public:
-    LoopbackWeb() {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* client = m_server.nextPendingConnection()) {
-                QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] { answer(client); });
-                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QList<QByteArray> requested;
-    struct Page {
-        QByteArray status = "200 OK";
-        QByteArray headers = "Content-Type: text/html\r\n";
-        QByteArray body;
-    };
-    // Pages by their full address; the search result page lists `candidates`.
-    QHash<QByteArray, Page> pages;
-    QList<QByteArray> candidates;
-
-private:
-    void answer(QTcpSocket* client) {
-        QByteArray& buffer = m_buffers[client];
-        buffer += client->readAll();
-        if (!buffer.contains("\r\n\r\n")) return;
-        const QByteArray target = buffer.split(' ').value(1);
-        buffer.clear();
-        requested << target;
-        Page page;
-        if (target.startsWith("http://search.test/pda/search")) {
-            page.body = candidates.isEmpty() ? fixture("results.html") : resultPage();
-        } else if (pages.contains(target)) {
-            page = pages.value(target);
-        } else if (target == "http://www.lyricsvault.test/some-artist/some-song.html") {
-            page.body = fixture("lyrics_page.html");
-        } else {
-            page.status = "404 Not Found";
-            page.body = "<html><body>page not found</body></html>";
-        }
-        const QByteArray& status = page.status;
-        const QByteArray& body = page.body;
-        client->write("HTTP/1.1 " + status + "\r\n" + page.headers + "Content-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        client->disconnectFromHost();
-    }
-
-    QByteArray resultPage() const {
-        // The engine's pages begin with a document type naming the standards body.
-        QByteArray page = "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
-                          "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\">"
-                          "<html><body><p>Results 1 - " + QByteArray::number(candidates.size()) + " of about " +
-                          QByteArray::number(candidates.size()) + ". </p>";
-        for (int i = 0; i < candidates.size(); ++i)
-            page += "<p><b>" + QByteArray::number(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=" +
-                    QByteArray::number(i + 1) + "&amp;q=" + candidates[i] + "&amp;e=4" + QByteArray::number(i) +
-                    "\" target=nw>Some Song Lyrics</a></p>";
-        return page + "</body></html>";
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
+using test::fixture;
+using test::LoopbackWeb;
 
 TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
     LoopbackWeb web;
