@@ -1,7 +1,7 @@
-// The road of an uncached song: engine query, three candidates downloaded
-// over loopback through a proxy (the right page third), page processing,
-// saving and display. Ticks are driven at once instead of every 200 ms, so
-// the figure is the program's own processing.
+// The road of an uncached song: the engine query through libcurl, three
+// candidates downloaded over loopback through a proxy (the right page third),
+// page processing, saving and display. Ticks are driven at once instead of
+// every 200 ms, so the figure is the program's own processing and waiting.
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/fakes.h"
 #include "app/temp_folder.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/qt/qt_socket.h"
 
 namespace {
@@ -25,6 +26,17 @@ const QByteArray kLyricsPage =
     "First line of the song<br>Second line goes here<br><br>Third line after a break<br>"
     "Fourth and last line<br></div><p>Copyright by its owners.</p></body></html>";
 
+std::string resultPage() {
+    std::string page =
+        "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
+        "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - 4 of about 4. </p>";
+    const char* sites[] = {"first", "second", "third", "fourth"};
+    for (int i = 0; i < 4; ++i)
+        page += "<p><b>" + std::to_string(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www." +
+                sites[i] + ".test/song.html&amp;e=4\" target=nw>Road Song Lyrics</a></p>";
+    return page + "</body></html>";
+}
+
 // Answers proxy-form requests: the third site has the lyrics, the others say not found.
 class Web {
 public:
@@ -34,9 +46,11 @@ public:
             while (QTcpSocket* client = m_server.nextPendingConnection()) {
                 QObject::connect(client, &QTcpSocket::readyRead, client, [client] {
                     const QByteArray request = client->readAll();
-                    const QByteArray body = request.contains("third.test")
-                                                ? kLyricsPage
-                                                : QByteArray("<html><body><div id=\"lyrics\">page not found</div></body></html>");
+                    const QByteArray body =
+                        request.startsWith("GET http://search.test/") ? QByteArray::fromStdString(resultPage())
+                        : request.contains("third.test")
+                            ? kLyricsPage
+                            : QByteArray("<html><body><div id=\"lyrics\">page not found</div></body></html>");
                     client->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     client->disconnectFromHost();
@@ -51,16 +65,6 @@ private:
     QTcpServer m_server;
 };
 
-std::string resultPage() {
-    std::string page =
-        "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
-        "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - 4 of about 4. </p>";
-    const char* sites[] = {"first", "second", "third", "fourth"};
-    for (int i = 0; i < 4; ++i)
-        page += "<p><b>" + std::to_string(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www." +
-                sites[i] + ".test/song.html&amp;e=4\" target=nw>Road Song Lyrics</a></p>";
-    return page + "</body></html>";
-}
 
 void BM_UncachedSongRoad(benchmark::State& state) {
     Web web;
@@ -80,7 +84,7 @@ void BM_UncachedSongRoad(benchmark::State& state) {
         test::FakeShell shell;
         test::FakePlayer player;
         QtSocket socket;
-        test::FakeHttpClient http;
+        CurlHttpClient http;
         App app(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
                 Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
         app.load();
@@ -96,8 +100,6 @@ void BM_UncachedSongRoad(benchmark::State& state) {
 
         QElapsedTimer clockTime;
         clockTime.start();
-        // Every engine query gets the same result page.
-        http.fallback = resultPage();
         app.onTimer(TimerId::Timer1);
         while (!done && clockTime.elapsed() < 5000) {
             if (!app.downloader().busy()) app.onTimer(TimerId::Timer1);

@@ -52,7 +52,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
     // A player's title change runs a tick at once instead of at the next one;
     // a frozen or stopped poll timer is left alone.
     m_player.setChangeHandler([this] {
-        if (m_timers.isRunning(TimerId::Timer1)) m_poll.Timer1_Timer();
+        if (m_timers.isRunning(TimerId::Timer1) && !m_modal) m_poll.Timer1_Timer();
     });
 }
 
@@ -255,7 +255,8 @@ void App::onTimer(TimerId id) {
     switch (id) {
         case TimerId::Timer1:
             m_downloader.tick();
-            m_poll.Timer1_Timer();
+            // A modal question runs a nested event loop: no song change inside it.
+            if (!m_modal) m_poll.Timer1_Timer();
             break;
         case TimerId::timSave: onSaveTimer(); break;
         case TimerId::timHide:

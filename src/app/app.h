@@ -1,6 +1,18 @@
 #pragma once
 // The main window's state and the program's spine: start-up, the close
 // request, shutdown, and the shared services every subsystem reaches through it.
+//
+// Where the core waits: nowhere inside a call. Engine queries and other
+// fetches (HttpClient), page downloads (Socket) and player signals end in
+// callbacks from the event loop; each fetch and download remembers the song
+// it was started for (SongState::serial), and an answer for a song that is no
+// longer current is dropped. While a search step waits for the engine, the
+// busy flag keeps the poll loop from taking a new song up; a song change, the
+// stop command and shutdown cancel what is in flight. The one nested event
+// loop is a modal question (message box, input box, file, font or colour
+// dialog): while one is open no poll tick runs (Freeze, and the modal flag
+// for the questions asked outside it), so no song is taken up meanwhile;
+// answers for the current song may still arrive and are handled as usual.
 
 #include <functional>
 #include <map>

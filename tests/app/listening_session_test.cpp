@@ -216,5 +216,25 @@ TEST_F(ListeningSession, ClearingSaysClearedAndALockedEntryStays) {
     EXPECT_EQ(bodyOf(cached("Beta - Two")), lyricsOf("Beta - Two"));
 }
 
+// A message box runs a nested event loop: the poll timer and the player's
+// signal may fire inside it, but no song is taken up until it is answered.
+TEST_F(ListeningSession, NoSongChangeWhileAQuestionIsOpen) {
+    start();
+    cache("Alpha - One", lyricsOf("Alpha - One"));
+    cache("Beta - Two", lyricsOf("Beta - Two"));
+    play("Alpha - One");
+    view.onMessage = [this] {
+        player.play("Beta - Two");
+        if (player.onChange) player.onChange();
+        tick();
+        EXPECT_EQ(song().handledTitle, "Alpha - One");
+    };
+    app->MsgBoxX("A question", 0);
+    view.onMessage = nullptr;
+    tick();
+    EXPECT_EQ(song().handledTitle, "Beta - Two");
+    EXPECT_EQ(replaceAll(view.lyrics, "\r\n", "\n"), lyricsOf("Beta - Two"));
+}
+
 }  // namespace
 }  // namespace cb
