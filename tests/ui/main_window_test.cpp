@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
 #include "ui/karaoke_line_window.h"
+#include "ui/lyrics_view.h"
 
 namespace cb {
 namespace {
@@ -46,6 +49,23 @@ TEST_F(RealWindow, HasTheDesignControls) {
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("milk"))->isEnabled());
     EXPECT_FALSE(window.menuEntry(QStringLiteral("mnumilkdrop"))->isVisible());
     EXPECT_TRUE(fileExists(home.file("settings.txt")));
+}
+
+// The Encoding menu's Hebrew and Arabic entries turn the lyrics view to
+// reading right to left; the others turn it back.
+TEST_F(RealWindow, EncodingMenuSetsTheLyricsReadingDirection) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    const QList<QAction*> entries = window.findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
+    ASSERT_EQ(entries.size(), 7);
+    auto direction = [this] { return window.text1()->document()->defaultTextOption().textDirection(); };
+    entries[2]->trigger();  // Hebrew
+    EXPECT_EQ(direction(), Qt::RightToLeft);
+    EXPECT_TRUE(entries[2]->isChecked());
+    entries[3]->trigger();  // Cyrillic
+    EXPECT_EQ(direction(), Qt::LeftToRight);
+    entries[5]->trigger();  // Arabic
+    EXPECT_EQ(direction(), Qt::RightToLeft);
+    EXPECT_EQ(app.options().FontCharset, 178);
 }
 
 TEST_F(RealWindow, PopupShowsAndHidesOnItsTimer) {
