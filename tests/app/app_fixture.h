@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/fakes.h"
+#include "app/fake_desktop.h"
 #include "app/temp_folder.h"
 
 namespace cb::test {
 
-struct AppFixture : testing::Test {
+struct AppFixture : testing::Test, FakeDesktop {
     TempFolder home;
-    FakeView view;
-    FakeTimers timers;
-    ManualClock clock;
-    FakeHotKeys hotKeys;
-    FakeRegistry registry;
-    FakeInstance instance;
-    FakeShell shell;
-    FakePlayer player;
     FakeSocket socket;
     FakeHttpClient http;
     std::vector<std::string> languageFolders{CANTABOX_TEST_LANG_DIR};
@@ -30,7 +22,7 @@ struct AppFixture : testing::Test {
 
     App& start(std::vector<std::string> args = {}) {
         app = std::make_unique<App>(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+            platformWith(socket, http),
             Folders{home.path(), languageFolders}, std::move(args));
         return *app;
     }

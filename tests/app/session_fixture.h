@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/fake_web.h"
-#include "app/fakes.h"
+#include "app/fake_desktop.h"
 #include "app/files.h"
 #include "app/temp_folder.h"
 #include "cache/lyrics_file.h"
@@ -22,16 +22,8 @@ inline constexpr const char* kEngine = "http://search.test/";
 // The site filter of every lyrics site of the fake web ("*.lyrics.test").
 inline constexpr const char* kLyricsFilter = "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n";
 
-struct ProgramOverFakeWeb {
+struct ProgramOverFakeWeb : FakeDesktop {
     TempFolder home;
-    FakeView view;
-    FakeTimers timers;
-    ManualClock clock;
-    FakeHotKeys hotKeys;
-    FakeRegistry registry;
-    FakeInstance instance;
-    FakeShell shell;
-    FakePlayer player;
     FakeWeb web;
     std::unique_ptr<App> app;
 
@@ -39,7 +31,7 @@ struct ProgramOverFakeWeb {
         home.write("settings.txt", std::string("[SearchEngine] ") + kEngine + "\r\n[AutoReSave] 0\r\n" + settings);
         home.write("filterstest.txt", kLyricsFilter);
         app = std::make_unique<App>(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, web, web},
+            platformWith(web, web),
             Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
     }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/fakes.h"
+#include "app/fake_desktop.h"
 #include "app/files.h"
 #include "app/temp_folder.h"
 #include "cache/lyrics_file.h"
@@ -16,16 +16,8 @@ using namespace test;
 
 const std::string kLyrics = "First line\r\nSecond line";
 
-struct PollLoopFixture : testing::Test {
+struct PollLoopFixture : testing::Test, FakeDesktop {
     TempFolder home;
-    FakeView view;
-    FakeTimers timers;
-    ManualClock clock;
-    FakeHotKeys hotKeys;
-    FakeRegistry registry;
-    FakeInstance instance;
-    FakeShell shell;
-    FakePlayer player;
     FakeSocket socket;
     FakeHttpClient http;
     std::vector<std::string> verboseLines;
@@ -33,7 +25,7 @@ struct PollLoopFixture : testing::Test {
 
     void start(const std::string& settings = "") {
         if (!settings.empty()) home.write("settings.txt", settings);
-        app = std::make_unique<App>(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+        app = std::make_unique<App>(platformWith(socket, http),
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
         app->setVerboseSink([this](const std::string& line) { verboseLines.push_back(line); });
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
