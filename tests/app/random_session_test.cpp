@@ -92,8 +92,9 @@ struct RandomSession : ProgramOverFakeWeb {
             const std::string file = entry.path().filename().string();
             for (const std::string& title : kSongs) {
                 const bool own = file == title + ".txt";
-                if (!own && text.find(tokenOf(title)) != npos)
+                if (!own && text.find(tokenOf(title)) != npos) {
                     ADD_FAILURE() << where << ": " << file << " holds the lyrics of " << title;
+                }
             }
         }
     }
@@ -136,9 +137,11 @@ TEST(RandomSession, EachSongKeepsItsOwnLyricsAndEverySearchEnds) {
         session.checkCache("at the end");
         // The view shows the lyrics of the song last taken up (its title box) or nothing.
         const std::string shown = session.view.lyrics;
-        for (const std::string& title : kSongs)
-            if (!equalsNoCase(title, session.view.title) && shown.find(tokenOf(title)) != npos)
+        for (const std::string& title : kSongs) {
+            if (!equalsNoCase(title, session.view.title) && shown.find(tokenOf(title)) != npos) {
                 ADD_FAILURE() << "the view shows " << title << " under the title " << session.view.title;
+            }
+        }
         ASSERT_TRUE(session.web.violations.empty()) << session.web.violations.front();
         if (testing::Test::HasFailure()) return;  // the first failing seed is enough
     }

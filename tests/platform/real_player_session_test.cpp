@@ -161,8 +161,11 @@ TEST(RealPlayerSession, EightSongsInARowEachEndWithTheirOwnLyrics) {
         ASSERT_FALSE(path.empty()) << kEvening[i].fileName();
         const std::string text = getPhile(path);
         EXPECT_TRUE(text.starts_with("First line of " + kEvening[i].title.toStdString())) << path << "\n" << text;
-        for (int j = 0; j < kEvening.size(); ++j)
-            if (j != i) EXPECT_EQ(text.find(kEvening[j].title.toStdString()), std::string::npos) << path;
+        for (int j = 0; j < kEvening.size(); ++j) {
+            if (j != i) {
+                EXPECT_EQ(text.find(kEvening[j].title.toStdString()), std::string::npos) << path;
+            }
+        }
     }
     // Cedar took its third result after two dead ends.
     const std::string cedar = getPhile(cacheFileOf(kEvening[kThirdResultSong]));

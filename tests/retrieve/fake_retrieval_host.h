@@ -93,14 +93,14 @@ public:
         while (!waiting.empty()) {
             auto [id, url, done] = std::move(waiting.front());
             waiting.erase(waiting.begin());
-            std::string answer;
+            std::string reply;
             for (const auto& [prefix, page] : pages) {
                 if (url.starts_with(prefix)) {
-                    answer = page;
+                    reply = page;
                     break;
                 }
             }
-            done(answer);
+            done(reply);
         }
     }
     void lyricsDecodedFrom(std::optional<int> index) override { decodedFrom = index; }
