@@ -68,6 +68,8 @@ App::LoadOutcome App::load() {
     }
     std::error_code ec;
     std::filesystem::create_directories(m_folders.program, ec);
+    // Writes cut short by a crash leave their temporary files behind.
+    sweepTemporaryFiles(m_folders.program, std::chrono::minutes(10));
     // 3.
     createAutomationObject();
     // 4.-7.
@@ -78,6 +80,11 @@ App::LoadOutcome App::load() {
             if (std::find(m_languages.begin(), m_languages.end(), name) == m_languages.end())
                 m_languages.push_back(name);
     LoadOptions(m_options, m_folders.program);
+    // A file that was not read whole would lose its tail on the next save.
+    if (settingsFileTooLarge(m_folders.program)) {
+        m_settingsReadOnly = true;
+        verbose("settings.txt is larger than " + std::to_string(kSettingsReadCap) + " bytes: it is not rewritten");
+    }
     applyLoadedAppearance();
     if (!SetLang(m_options.Language)) {
         m_ended = true;
@@ -420,7 +427,13 @@ bool App::SetLang(const std::string& name) {
     std::string text = findLanguageFile(name);
     if (text.empty()) text = findLanguageFile("English");
     if (text.empty()) {
-        messageBox("No Language file present. Quitting", MessageButtons::Ok, MessageIcon::Exclamation);
+        std::string searched = m_folders.program;
+        for (const std::string& folder : m_folders.languageFallback) searched += ", " + folder;
+        m_startError = "no language file " + languageFileName(name) +
+                       (equalsNoCase(name, "English") ? "" : " or " + languageFileName("English")) + " in " +
+                       searched;
+        messageBox("No Language file present. Quitting\n\n(" + m_startError + ")", MessageButtons::Ok,
+                   MessageIcon::Exclamation);
         return false;
     }
     // A legacy language file names its character set on its first line.
@@ -439,6 +452,7 @@ bool App::SetLang(const std::string& name) {
 }
 
 void App::SaveOptions() {
+    if (m_settingsReadOnly) return;
     // The windows' current state is written without changing the record.
     Options snapshot = m_options;
     Appearance look = m_view.appearance();

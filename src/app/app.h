@@ -132,8 +132,13 @@ public:
     bool HotKeyActivate(int modifiers, int keyCode);
     void HotKeyDeactivate();
     bool SetLang(const std::string& name);
-    // Writes settings.txt from the record and the windows' current state.
+    // Writes settings.txt from the record and the windows' current state,
+    // unless the settings are read-only.
     void SaveOptions();
+    // A lookup reads the user's settings and never rewrites them.
+    void setSettingsReadOnly(bool readOnly) { m_settingsReadOnly = readOnly; }
+    // Why the program could not start ("" when it did, or has not tried).
+    const std::string& startError() const { return m_startError; }
     void ShowConnectionState();
 
     std::string LangText(int number, std::string_view p1 = kNoParam, std::string_view p2 = kNoParam,
@@ -362,6 +367,8 @@ private:
     bool m_fromCache = false;
     bool m_lockPressed = false;  // the "lock" button's state
 
+    bool m_settingsReadOnly = false;
+    std::string m_startError;
     bool m_exitFlag = false;
     bool m_modal = false;
     bool m_resetFlag = false;

@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -31,6 +32,8 @@ struct KeySpec {
 };
 
 constexpr std::int64_t kMin16 = -32768;
+// Window places and sizes: 100 inches either way is more than any desktop.
+constexpr std::int64_t kMaxTwips = 144000;
 constexpr std::int64_t kMax16 = 32767;
 
 struct Section {
@@ -43,14 +46,14 @@ const Section kSections[] = {
     {"Appearance related",
      {
          {"FontName", Kind::Text, &Options::FontName},
-         {"FontSize", Kind::Lenient, &Options::FontSize, 0, 0, true},
+         {"FontSize", Kind::Lenient, &Options::FontSize, 1, 500, true},
          {"FontColor", Kind::Whole, &Options::FontColor},
          {"FontCharset", Kind::Whole, &Options::FontCharset, 0, 255},
          {"Background", Kind::Whole, &Options::Background},
-         {"Top", Kind::Lenient, &Options::Top, 0, 0, false, true},
-         {"Left", Kind::Lenient, &Options::Left, 0, 0, false, true},
-         {"Height", Kind::Lenient, &Options::Height, 0, 0, false, true},
-         {"Width", Kind::Lenient, &Options::Width, 0, 0, false, true},
+         {"Top", Kind::Lenient, &Options::Top, -kMaxTwips, kMaxTwips, false, true},
+         {"Left", Kind::Lenient, &Options::Left, -kMaxTwips, kMaxTwips, false, true},
+         {"Height", Kind::Lenient, &Options::Height, 0, kMaxTwips, false, true},
+         {"Width", Kind::Lenient, &Options::Width, 0, kMaxTwips, false, true},
          {"MinimizeToTray", Kind::Flag, &Options::MinimizeToTray},
          {"AlwaysOnTop", Kind::Flag, &Options::AlwaysOnTop},
          {"Compact", Kind::Flag, &Options::Compact},
@@ -204,7 +207,8 @@ void store(const KeySpec& spec, Options& o, std::string_view value) {
                 double d = spec.kind == Kind::Lenient ? Numerize(value)
                            : isNumericText(value)     ? leadingNumber(value)
                                                       : HUGE_VAL;
-                if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
+                // Out of its range the value is ignored: the default stays.
+                if (std::isfinite(d) && d >= static_cast<double>(spec.min) && d <= static_cast<double>(spec.max))
                     o.*member = static_cast<float>(d);
             } else {  // 32-bit whole numbers, plain or optional
                 auto whole = spec.kind == Kind::Lenient ? lenientWhole(value, spec.min, spec.max)
@@ -378,7 +382,15 @@ bool LoadOptions(Options& options, const std::string& programFolder) {
     return true;
 }
 
+bool settingsFileTooLarge(const std::string& programFolder) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(settingsPath(programFolder), error);
+    return !error && size > kSettingsReadCap;
+}
+
 bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry) {
+    // Copies of the program (a window, lookups) write one at a time.
+    FileLock lock(programFolder + "/settings.lock");
     // The file holds account passwords: owner-only.
     return writeFileAtomically(settingsPath(programFolder), formatSettings(options, withGeometry),
                                0600);

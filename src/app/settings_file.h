@@ -32,10 +32,14 @@ std::string formatSettings(const Options& options, bool withGeometry);
 inline constexpr std::size_t kSettingsReadCap = 4 * 1024 * 1024;
 
 std::string settingsPath(const std::string& programFolder);
+// True when settings.txt is larger than kSettingsReadCap: it is not read
+// whole, so it must not be rewritten.
+bool settingsFileTooLarge(const std::string& programFolder);
 // Reads settings.txt if it exists. Returns whether a file was read.
 bool LoadOptions(Options& options, const std::string& programFolder);
-// Rewrites settings.txt owner-only through a temporary file; false on failure
-// (the old file then stays as it was).
+// Rewrites settings.txt owner-only through a temporary file, holding the
+// program folder's settings lock against other copies; false on failure (the
+// old file then stays as it was).
 bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry);
 
 }  // namespace cb

@@ -97,15 +97,46 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     return decodeText(bytes, TextEncoding::Windows1252);
 }
 
+namespace {
+
+// Calls `line` for each line with its line end.
+template <typename Visit>
+void forEachLine(std::string_view bytes, Visit line) {
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        line(bytes.substr(start, next - start));
+        start = next;
+    }
+}
+
+// Line by line: a line that is valid UTF-8 is UTF-8, so one stray byte
+// garbles one line, not the file.
+std::string decodeLines(std::string_view bytes, TextEncoding codePage) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    forEachLine(bytes, [&](std::string_view line) {
+        if (isValidUtf8(line)) out.append(line);
+        else out += decodeText(line, codePage);
+    });
+    return out;
+}
+
+}  // namespace
+
 std::string legacyTextToUtf8(std::string_view bytes) {
     if (isValidUtf8(bytes)) return std::string(bytes);
-    return decodeText(bytes,
-                      kEncodingTable[static_cast<std::size_t>(DetectCharset(bytes))].codePage);
+    // The guess looks at the lines that need one.
+    std::string legacy;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (!isValidUtf8(line)) legacy.append(line);
+    });
+    return decodeLines(bytes, kEncodingTable[static_cast<std::size_t>(DetectCharset(legacy))].codePage);
 }
 
 std::string legacyTextToUtf8(std::string_view bytes, TextEncoding codePage) {
     if (isValidUtf8(bytes)) return std::string(bytes);
-    return decodeText(bytes, codePage);
+    return decodeLines(bytes, codePage);
 }
 
 std::size_t codePointCount(std::string_view text) {

@@ -33,11 +33,12 @@ void appendUtf8(std::string& out, char32_t codePoint);
 std::string sanitizeUtf8(std::string_view bytes);
 // Windows-1252 bytes to UTF-8 (the five unassigned bytes map to C1 controls).
 std::string windows1252ToUtf8(std::string_view bytes);
-// Valid UTF-8 stays as it is; anything else is read in the code page that
-// DetectCharset picks (Windows-1252, -1250, -1255 or -1251).
+// Line by line, a line that is valid UTF-8 stays as it is; the other lines
+// are read in the code page that DetectCharset picks for them (Windows-1252,
+// -1250, -1255 or -1251).
 std::string legacyTextToUtf8(std::string_view bytes);
-// Valid UTF-8 stays as it is; anything else is read in the given code page
-// (the user's Encoding menu choice).
+// The same, with the other lines read in the given code page (the user's
+// Encoding menu choice, or a language file's own).
 std::string legacyTextToUtf8(std::string_view bytes, TextEncoding codePage);
 
 }  // namespace cb

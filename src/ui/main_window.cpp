@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QProgressBar>
@@ -845,10 +847,21 @@ Appearance MainWindow::appearance() const {
 void MainWindow::setWindowRect(const WindowRect& rect) {
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
-    move(static_cast<int>(rect.left / tx), static_cast<int>(rect.top / ty));
     // The stored size is the outer one; the frame is small enough to ignore.
-    resize(std::max(static_cast<int>(rect.width / tx), minimumWidth()),
-           std::max(static_cast<int>(rect.height / ty), minimumHeight()));
+    // The window always lands on a screen, whatever the file says.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(0, 0));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1024, 768);
+    auto pixels = [](double twips, double perPixel, int low, int high) {
+        const double value = twips / perPixel;
+        if (!std::isfinite(value)) return low;
+        return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(std::max(low, high))));
+    };
+    const int width = pixels(rect.width, tx, minimumWidth(), area.width());
+    const int height = pixels(rect.height, ty, minimumHeight(), area.height());
+    move(pixels(rect.left, tx, area.left(), area.right() - width + 1),
+         pixels(rect.top, ty, area.top(), area.bottom() - height + 1));
+    resize(width, height);
 }
 
 WindowRect MainWindow::windowRect() const {

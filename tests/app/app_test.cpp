@@ -273,10 +273,14 @@ TEST_F(AppFixture, LegacyLanguageFileIsReadInItsOwnCharacterSet) {
     EXPECT_EQ(view.encodingIndex, 3);  // the Cyrillic entry of the Encoding menu
 }
 
-TEST_F(AppFixture, NoLanguageFileAtAllQuits) {
-    languageFolders.clear();
+TEST_F(AppFixture, NoLanguageFileAtAllQuitsNamingWhatWasSought) {
+    languageFolders = {home.path() + "/elsewhere"};
+    home.write("settings.txt", "[Language] Welsh");
     EXPECT_EQ(load(), App::LoadOutcome::Ended);
-    EXPECT_EQ(view.messages, (std::vector<std::string>{"No Language file present. Quitting"}));
+    const std::string why = "no language file LangWelsh.lng or LangEnglish.lng in " + home.path() + ", " +
+                            home.path() + "/elsewhere";
+    EXPECT_EQ(app->startError(), why);
+    EXPECT_EQ(view.messages, (std::vector<std::string>{"No Language file present. Quitting\n\n(" + why + ")"}));
     EXPECT_TRUE(view.ended);
     EXPECT_FALSE(view.visible);
 }

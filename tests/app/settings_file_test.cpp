@@ -212,13 +212,15 @@ TEST(SettingsFile, SaveIsOwnerOnlyAndLoadsBack) {
     EXPECT_EQ(back.ProxyPassword, "secret");
 }
 
-TEST(SettingsFile, FailedSaveLeavesTheOldFile) {
+TEST(SettingsFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
     TempFolder dir;
-    dir.write("settings.txt", "[Login] keep");
-    // A folder in the temporary file's place makes the write fail.
-    std::filesystem::create_directory(dir.file("settings.txt.tmp~"));
+    // A folder in the file's place makes the rename fail.
+    std::filesystem::create_directory(dir.file("settings.txt"));
+    dir.write("settings.txt/inside", "keep");
     EXPECT_FALSE(SaveOptions(defaults(), dir.path(), true));
-    EXPECT_EQ(dir.read("settings.txt"), "[Login] keep");
+    EXPECT_EQ(dir.read("settings.txt/inside"), "keep");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".cantabox-")) << entry.path();
 }
 
 TEST(SettingsFile, ReadsALegacyWesternFile) {
@@ -229,6 +231,55 @@ TEST(SettingsFile, ReadsALegacyWesternFile) {
     EXPECT_EQ(o.Login, "Jos\xC3\xA9");
     EXPECT_EQ(o.StartMsg, "\xE2\x80\x9Cquoted\xE2\x80\x9D");
 }
+
+// One stray Latin-1 byte garbles its own line only: the UTF-8 lines keep
+// their values, and saving writes them back unchanged.
+TEST(SettingsFile, OneStrayByteSparesTheUtf8Lines) {
+    TempFolder dir;
+    dir.write("settings.txt", "[ProxyUserName] M\xC3\xBCsik\r\n[CachePath] /home/j\xC3\xB6rg/lyrics\r\n"
+                              "[Login] Jos\xE9\r\n[ProxyPassword] p\xC3\xA4ss\r\n");
+    Options o = defaults();
+    LoadOptions(o, dir.path());
+    EXPECT_EQ(o.ProxyUserName, "M\xC3\xBCsik");
+    EXPECT_EQ(o.CachePath, "/home/j\xC3\xB6rg/lyrics");
+    EXPECT_EQ(o.ProxyPassword, "p\xC3\xA4ss");
+    EXPECT_EQ(o.Login, "Jos\xC3\xA9");  // the stray line, read as Western
+    ASSERT_TRUE(SaveOptions(o, dir.path(), true));
+    const std::string saved = dir.read("settings.txt");
+    EXPECT_NE(saved.find("[ProxyUserName] M\xC3\xBCsik\r\n"), npos);
+    EXPECT_NE(saved.find("[Login] Jos\xC3\xA9\r\n"), npos);
+}
+
+struct RangeCase {
+    std::string name;
+    std::string line;
+    std::optional<float> fontSize, top, width;
+};
+
+class SettingsRanges : public testing::TestWithParam<RangeCase> {};
+
+// Values out of their range are ignored, so the window always fits a screen.
+TEST_P(SettingsRanges, OutOfRangeValuesKeepTheDefault) {
+    TempFolder dir;
+    dir.write("settings.txt", GetParam().line);
+    Options o = defaults();
+    LoadOptions(o, dir.path());
+    EXPECT_EQ(o.FontSize, GetParam().fontSize);
+    EXPECT_EQ(o.Top, GetParam().top);
+    EXPECT_EQ(o.Width, GetParam().width);
+    EXPECT_NO_THROW(formatSettings(o, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRanges,
+    testing::Values(RangeCase{"hugeFontSize", "[FontSize] 1e30", defaults().FontSize, {}, {}},
+                    RangeCase{"zeroFontSize", "[FontSize] 0", defaults().FontSize, {}, {}},
+                    RangeCase{"usualFontSize", "[FontSize] 12", 12.0F, {}, {}},
+                    RangeCase{"hugeTop", "[Top] 1e14", defaults().FontSize, {}, {}},
+                    RangeCase{"negativeTop", "[Top] -1500", defaults().FontSize, -1500.0F, {}},
+                    RangeCase{"negativeWidth", "[Width] -20", defaults().FontSize, {}, {}},
+                    RangeCase{"usualWidth", "[Width] 6000", defaults().FontSize, {}, 6000.0F}),
+    test::CaseName());
 
 TEST(SettingsFile, OverlongLinesAreReadWhole) {
     TempFolder dir;
