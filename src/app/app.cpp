@@ -578,6 +578,8 @@ void App::onSaveTimer() {
                                         m_options.Compact ? compactHeader(song.artist, song.song) : "");
     if (write.locked) {
         Say(LangText(kTextLocked));
+    } else if (write.failed) {
+        Say(std::string(kCacheWriteFailed) + write.path);
     } else {
         Say(LangText(kTextSaved));
         m_view.setStatusPicture("status", "save");
@@ -673,6 +675,7 @@ void App::mnuclean_Click() {
     m_view.setLyricsText("");
     Say("Cleared");
     CacheWrite write = m_cache.clear(m_poll.state().key);
+    if (write.failed) Say(std::string(kCacheWriteFailed) + write.path);
     if (write.locked) {
         // The file's own text comes back; the status says why, last.
         showLyrics(write.text);

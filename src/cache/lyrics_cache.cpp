@@ -109,7 +109,7 @@ CacheWrite LyricsCache::saveDownloaded(const SongKey& key, const std::string& co
         if (write.text.empty()) write.text = content;
         return write;
     }
-    putPhile(write.path, content, true);
+    write.failed = !putPhile(write.path, content, true);
     write.text = content;
     return write;
 }
@@ -132,7 +132,7 @@ CacheWrite LyricsCache::clear(const SongKey& key) {
         return write;
     }
     write.text = std::string(kClearedMarker);
-    putPhile(write.path, write.text, true);
+    write.failed = !putPhile(write.path, write.text, true);
     return write;
 }
 
@@ -146,7 +146,7 @@ CacheWrite LyricsCache::autosave(const SongKey& key, std::string_view viewText,
         write.locked = true;
         return write;
     }
-    putPhile(write.path, write.text, true);
+    write.failed = !putPhile(write.path, write.text, true);
     return write;
 }
 
@@ -154,8 +154,7 @@ bool LyricsCache::storeLyrics(const SongKey& key, const std::string& text) {
     if (text.empty()) return false;
     std::string path = SongFileName(key, kLyricsExtension);
     if (locked(path)) return false;
-    putPhile(path, text, true);
-    return true;
+    return putPhile(path, text, true);
 }
 
 }  // namespace cb

@@ -18,6 +18,8 @@ namespace cb {
 inline constexpr int kTextStaleSearch = 194;  // a stale entry is fetched again
 inline constexpr int kTextLocked = 264;       // the entry is locked: nothing was written
 inline constexpr int kTextSaved = 273;        // edited lyrics saved
+// A failed write has no language text of its own; the path follows it.
+inline constexpr std::string_view kCacheWriteFailed = "Could not save the lyrics: ";
 
 enum class CacheLookup { Miss, Hit, Stale };
 
@@ -38,6 +40,9 @@ struct CacheWrite {
     std::string path;
     // The entry is locked: nothing was written; show kTextLocked.
     bool locked = false;
+    // The write failed (a full disk, a folder without write access): the
+    // old file stays, the text is still shown; say kCacheWriteFailed.
+    bool failed = false;
     // The current lyrics text afterwards: what to keep and show.
     std::string text;
 };

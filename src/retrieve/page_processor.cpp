@@ -281,6 +281,7 @@ void PageProcessor::save(const std::string& text) {
     }
     m_host.Say(m_host.LangText(kTextLyricsShown));
     finish(write.text, true);
+    if (write.failed) m_host.Say(std::string(kCacheWriteFailed) + write.path);
 }
 
 void PageProcessor::finish(const std::string& text, bool display) {

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "app/temp_folder.h"
@@ -33,6 +36,70 @@ TEST(PutPhile, ReplacesContentAtomicallyAndLeavesNoTemporaryFile) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Links planted where an older version put its temporary file, or in place
+// of the file itself, are never written through.
+TEST(WriteFileAtomically, NeverWritesThroughAPlantedLink) {
+    TempFolder dir;
+    dir.write("secret", "untouched");
+    std::filesystem::create_symlink(dir.file("secret"), dir.file("settings.txt.tmp~"));
+    std::filesystem::create_symlink(dir.file("secret"), dir.file("settings.txt"));
+    ASSERT_TRUE(writeFileAtomically(dir.file("settings.txt"), "[ProxyPassword] pw", 0600));
+    EXPECT_EQ(dir.read("secret"), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("settings.txt")));
+    EXPECT_EQ(dir.read("settings.txt"), "[ProxyPassword] pw");
+}
+
+// Writers in parallel: a reader only ever sees one writer's whole content.
+TEST(WriteFileAtomically, ConcurrentWritersNeverLeaveAnEmptyOrMixedFile) {
+    TempFolder dir;
+    const std::string path = dir.file("settings.txt");
+    auto content = [](int writer) { return "[Login] writer " + std::to_string(writer) + std::string(4000, 'x'); };
+    ASSERT_TRUE(writeFileAtomically(path, content(0)));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::string text;
+            readFile(path, text);
+            if (text.size() != content(0).size() || !text.starts_with("[Login] writer ")) ++bad;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 1; w <= 8; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 100; ++i) writeFileAtomically(path, content(w));
+        });
+    for (std::thread& t : writers) t.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0);
+    int leftovers = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename() != "settings.txt") ++leftovers;
+    EXPECT_EQ(leftovers, 0);
+}
+
+TEST(SweepTemporaryFiles, RemovesOnlyOldTemporaryFiles) {
+    TempFolder dir;
+    dir.write(".cantabox-old111.tmp", "crashed write");
+    dir.write(".cantabox-new222.tmp", "a write under way");
+    dir.write("settings.txt", "kept");
+    dir.write(".cantabox-notes", "kept");
+    std::filesystem::last_write_time(dir.file(".cantabox-old111.tmp"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    sweepTemporaryFiles(dir.path(), std::chrono::minutes(10));
+    EXPECT_FALSE(fileExists(dir.file(".cantabox-old111.tmp")));
+    EXPECT_TRUE(fileExists(dir.file(".cantabox-new222.tmp")));
+    EXPECT_TRUE(fileExists(dir.file("settings.txt")));
+    EXPECT_TRUE(fileExists(dir.file(".cantabox-notes")));
+}
+
+TEST(GetPhile, ReadsAtMostItsCap) {
+    TempFolder dir;
+    dir.write("huge.txt", std::string(kWholeFileCap + 100, 'a'));
+    EXPECT_EQ(getPhile(dir.file("huge.txt")).size(), kWholeFileCap);
 }
 
 TEST(PutPhile, NeverOverwritesALockedFile) {

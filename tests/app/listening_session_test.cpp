@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/session_fixture.h"
 #include "app/strings.h"
 
@@ -214,6 +216,17 @@ TEST_F(ListeningSession, ClearingSaysClearedAndALockedEntryStays) {
     app->mnuclean_Click();
     EXPECT_EQ(view.statusText["status"], app->LangText(264));
     EXPECT_EQ(bodyOf(cached("Beta - Two")), lyricsOf("Beta - Two"));
+}
+
+// The disk refuses the file: the lyrics are still shown, and the status says so.
+TEST_F(ListeningSession, AFailedCacheWriteIsSaid) {
+    start();
+    listed("Beta - Two", {"http://a.lyrics.test/beta.html", "http://b.lyrics.test/beta.html"});
+    servesLyrics("http://a.lyrics.test/beta.html", "Beta - Two");
+    std::filesystem::create_directories(cacheFile("Beta - Two") + "/in-the-way");
+    play("Beta - Two");
+    EXPECT_EQ(replaceAll(view.lyrics, "\r\n", "\n"), lyricsOf("Beta - Two"));
+    EXPECT_EQ(view.statusText["status"], "Could not save the lyrics: " + cacheFile("Beta - Two"));
 }
 
 // A message box runs a nested event loop: the poll timer and the player's
