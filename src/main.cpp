@@ -18,6 +18,7 @@
 #include "app/program_folder.h"
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/curl/curl_http_client.h"
+#include "platform/zlib/zlib_decoder.h"
 #include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
@@ -80,11 +81,13 @@ struct Adapters {
     cb::QtShell shell;
     cb::QtSocket socket;
     cb::CurlHttpClient http;
+    cb::ZlibDecoder decoder;
 
     cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
         return cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http};
     }
     void wire(cb::App& app, bool verbose) {
+        app.setContentDecoder(&decoder);
         timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
         hotKeys.setHandler([&app](int id) { app.onHotKey(id); });
         if (verbose)

@@ -751,7 +751,6 @@ void App::downloadFinished(const DownloadResult& result) {
             break;
         case DownloadOutcome::Stopped:
         case DownloadOutcome::Replaced:
-        case DownloadOutcome::NoRedirectTarget:
             break;
         default:
             verbose("download failed: " + result.address + " (" + result.reason + ")");
@@ -800,7 +799,8 @@ void App::stopCommand() {
 
 void App::openSourcePage() {
     const std::string address = GetLyricsSource(m_lyricsText);
-    if (address.empty()) {
+    // A cache footer is outside input: only a web page is handed to the desktop.
+    if (!isWebAddress(address)) {
         messageBox(LangText(229), MessageButtons::Ok, MessageIcon::Exclamation);
         return;
     }

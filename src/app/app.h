@@ -173,6 +173,9 @@ public:
     }
     Retrieval& retrieval() { return m_retrieval; }
     PageDownloader& downloader() { return m_downloader; }
+    // Undoes gzip and deflate for the page downloader; without one such pages
+    // are passed over.
+    void setContentDecoder(ContentDecoder* decoder) { m_downloader.setDecoder(decoder); }
     // Karaoke work at a song change; filled by the karaoke features.
     void closeKaraokeRecording() {}
     void restartKaraokeClock();

@@ -31,6 +31,10 @@ public:
     // local port; with `tls` the connection is encrypted and the server's
     // certificate checked against `host`.
     virtual void connect(const std::string& host, std::uint16_t port, bool tls) = 0;
+    // Encrypts the current plain connection (a tunnel a proxy opened after
+    // CONNECT), checking the server's certificate against `host`; onConnected
+    // follows once it is encrypted, or onError.
+    virtual void startTls(const std::string& host) = 0;
     // Queues bytes for the current connection; ignored when there is none.
     virtual void send(std::string_view bytes) = 0;
     // Drops the current connection. No event of it arrives afterwards.

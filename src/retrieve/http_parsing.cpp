@@ -34,9 +34,11 @@ std::int64_t leadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string afterFirstSpace(std::string_view line) {
-    std::size_t space = line.find(' ');
-    return space == npos ? std::string() : std::string(line.substr(space + 1));
+// Without the blanks and tabs around it.
+std::string_view trimView(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
 }
 
 bool hasScheme(std::string_view address) {
@@ -151,15 +153,15 @@ ResponseHead parseResponseHead(std::string_view received) {
         std::size_t lineEnd = block.find(kCrLf, lineStart);
         if (lineEnd == npos) lineEnd = block.size();
         std::string_view line = block.substr(lineStart, lineEnd - lineStart);
-        // Matched anywhere in the line and with exact case, as the program
-        // always has: a Content-Location line also moves the address.
-        if (line.find("Content-Length") != npos) {
-            std::size_t space = line.find(' ');
-            head.contentLength = space == npos ? 0 : leadingNumber(line.substr(space + 1));
-        }
-        if (line.find("Location") != npos) {
+        // Header names are matched whole: a server's "X-Location" or a value
+        // that mentions "Location" moves nothing.
+        const std::size_t colon = line.find(':');
+        const std::string_view name = colon == npos ? std::string_view() : line.substr(0, colon);
+        const std::string_view value = colon == npos ? std::string_view() : trimView(line.substr(colon + 1));
+        if (equalsNoCase(name, "Content-Length")) head.contentLength = leadingNumber(value);
+        if (equalsNoCase(name, "Location") || equalsNoCase(name, "Content-Location")) {
             head.hasLocation = true;
-            head.location = afterFirstSpace(line);
+            head.location = std::string(value);
         }
         lineStart = lineEnd + 2;
     }
@@ -276,6 +278,11 @@ std::string withThousands(std::int64_t value) {
         out += digits[i];
     }
     return value < 0 ? "-" + out : out;
+}
+
+bool isWebAddress(std::string_view address) {
+    if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
+    return splitAddress(address).valid;
 }
 
 }  // namespace cb

@@ -49,11 +49,11 @@ struct ResponseHead {
     std::size_t bodyStart = 0;  // index just after CR LF CR LF
     // Up to and including the CR LF before the blank line.
     std::string headers;
-    // From the last line containing "Content-Length": the number after its
-    // first space; 0 when none. Saturates at +-2^53.
+    // From the last "Content-Length" header: its number; 0 when none.
+    // Saturates at +-2^53.
     std::int64_t contentLength = 0;
-    // From the last line containing "Location" (a Content-Location line counts
-    // too): the text after its first space.
+    // From the last "Location" or "Content-Location" header (names matched
+    // whole, without regard to case; "X-Location" is another header): its value.
     bool hasLocation = false;
     std::string location;
 };
@@ -82,6 +82,11 @@ AddressParts splitAddress(std::string_view address);
 // "//host", "/path", "?query" and relative paths are combined, and "." and
 // ".." segments removed. No character is escaped.
 std::string resolveRedirect(std::string_view base, std::string_view target);
+
+// True for an absolute http:// or https:// address with a host: the only
+// addresses taken from pages, headers and cache footers to be fetched or
+// handed to the desktop's opener.
+bool isWebAddress(std::string_view address);
 
 // A count with "," between thousands: 1234567 gives "1,234,567".
 std::string withThousands(std::int64_t value);

@@ -20,6 +20,25 @@ constexpr int kTextConnecting = 241;
 constexpr const char* kDownloadingError = "Downloading error";
 constexpr std::string_view kPageEnd = "</html>";
 
+// Media types read as pages; a missing Content-Type is judged by the bytes.
+bool isTextType(std::string_view contentType) {
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    return type.empty() || startsWithNoCase(type, "text/") || endsWithNoCase(type, "/xml") ||
+           endsWithNoCase(type, "+xml");
+}
+
+// Bytes no text page starts with or holds: a NUL early on, or the signature
+// of a compressed file, an image or a document format.
+bool looksBinary(std::string_view body) {
+    static constexpr std::string_view kSignatures[] = {
+        std::string_view("\x1F\x8B", 2), "\xFF\xD8\xFF", "\x89PNG", "GIF87a", "GIF89a", "%PDF-",
+        std::string_view("PK\x03\x04", 4), "\x7F" "ELF", "OggS"};
+    for (std::string_view signature : kSignatures)
+        if (body.starts_with(signature)) return true;
+    return body.substr(0, 1024).find('\0') != npos;
+}
+
 bool isRedirect(int status, std::size_t bodyLength) {
     switch (status) {
         case 300: case 301: case 303: case 307: case 308: return true;
@@ -31,8 +50,9 @@ bool isRedirect(int status, std::size_t bodyLength) {
 
 }  // namespace
 
-PageDownloader::PageDownloader(Socket& socket, Clock& clock, DownloadHost& host, const Options& options)
-    : m_socket(socket), m_clock(clock), m_host(host), m_options(options) {
+PageDownloader::PageDownloader(Socket& socket, Clock& clock, DownloadHost& host, const Options& options,
+                               ContentDecoder* decoder)
+    : m_socket(socket), m_clock(clock), m_host(host), m_options(options), m_decoder(decoder) {
     m_socket.setListener(this);
 }
 
@@ -58,6 +78,7 @@ void PageDownloader::StartDownload(const std::string& address) {
         finish(std::move(dropped));
     }
     m_redirects = 0;
+    m_started = m_clock.now();
     begin(address);
 }
 
@@ -72,12 +93,18 @@ void PageDownloader::begin(const std::string& address) {
     bool tls = target.tls;
     std::string path = target.path;
     bool viaProxy = m_options.UseProxy && !m_options.ProxyServer.empty();
+    // An https page goes through a tunnel the proxy opens: the proxy never
+    // sees the request, and the site's certificate is checked as usual.
+    const bool tunnel = viaProxy && target.tls;
+    m_connectRequest.clear();
+    m_tunnelHost.clear();
+    m_tunnelReply.clear();
     if (viaProxy) {
         connectHost = m_options.ProxyServer;
         port = static_cast<std::uint16_t>(m_options.ProxyPort);
         tls = false;
         // The proxy gets the whole address, "http://" added when it has no scheme.
-        path = (target.tls ? "https://" : "http://") + target.authority + target.path;
+        if (!tunnel) path = "http://" + target.authority + target.path;
     }
 
     m_buffer.clear();
@@ -101,9 +128,20 @@ void PageDownloader::begin(const std::string& address) {
     m_request += "Accept: */*\r\n";
     m_request += "User-Agent: " + RndUserAgent(m_clock.random()) + "\r\n";
     // Credentials go to the proxy only, never to the site itself.
+    std::string proxyAuthorization;
     if (viaProxy && !m_options.ProxyUserName.empty() && !m_options.ProxyPassword.empty()) {
-        m_request += "Proxy-Authorization: Basic " +
-                     en64(m_options.ProxyUserName + ":" + m_options.ProxyPassword) + "\r\n";
+        proxyAuthorization = "Proxy-Authorization: Basic " +
+                             en64(m_options.ProxyUserName + ":" + m_options.ProxyPassword) + "\r\n";
+    }
+    if (tunnel) {
+        const std::string hostPort = target.host.find(':') != npos
+                                         ? "[" + target.host + "]:" + std::to_string(target.port)
+                                         : target.host + ":" + std::to_string(target.port);
+        m_connectRequest = "CONNECT " + hostPort + " HTTP/1.1\r\nHost: " + hostPort + "\r\n" +
+                           proxyAuthorization + "\r\n";
+        m_tunnelHost = target.host;
+    } else {
+        m_request += proxyAuthorization;
     }
     m_request += "\r\n";
 
@@ -115,7 +153,13 @@ void PageDownloader::begin(const std::string& address) {
 }
 
 void PageDownloader::onConnected() {
-    if (m_phase != Phase::Connecting) return;
+    if (m_phase == Phase::Connecting && !m_connectRequest.empty()) {
+        m_phase = Phase::Tunnelling;
+        m_lastActivity = m_clock.now();
+        m_socket.send(m_connectRequest);
+        return;
+    }
+    if (m_phase != Phase::Connecting && m_phase != Phase::Securing) return;
     m_phase = Phase::Connected;
     m_lastActivity = m_clock.now();
     m_host.setDownloadProgress(1);
@@ -124,7 +168,29 @@ void PageDownloader::onConnected() {
     m_socket.send(m_request);
 }
 
+void PageDownloader::onTunnelReply(std::string_view bytes) {
+    m_lastActivity = m_clock.now();
+    m_tunnelReply.append(bytes);
+    const std::size_t end = m_tunnelReply.find("\r\n\r\n");
+    if (end == npos) {
+        if (m_tunnelReply.size() > 16 * 1024) fail(DownloadOutcome::BadResponse, "No answer to CONNECT", true);
+        return;
+    }
+    const int status = GetStatusCode(m_tunnelReply);
+    // Nothing may follow the proxy's answer before the site's TLS greeting.
+    if (status < 200 || status > 299 || end + 4 != m_tunnelReply.size()) {
+        fail(DownloadOutcome::SocketError, "The proxy refused the tunnel (" + std::to_string(status) + ")", true);
+        return;
+    }
+    m_phase = Phase::Securing;
+    m_socket.startTls(m_tunnelHost);
+}
+
 void PageDownloader::onDataArrived(std::string_view bytes) {
+    if (m_phase == Phase::Tunnelling) {
+        onTunnelReply(bytes);
+        return;
+    }
     if (m_phase != Phase::Connected) return;
     m_lastActivity = m_clock.now();
     std::size_t searchFrom = m_buffer.size() >= 6 ? m_buffer.size() - 6 : 0;
@@ -148,10 +214,12 @@ void PageDownloader::onDataArrived(std::string_view bytes) {
             m_contentLength = head.contentLength;
             m_chunked = equalsNoCase(trimSpaces(GetHeader(head.headers, "Transfer-Encoding", true)),
                                      "chunked");
+            // Only a web address may become the page's address: the footer
+            // names it and "open" hands it to the desktop.
             if (head.hasLocation) {
-                m_currentAddress = head.location.empty()
-                                       ? std::string()
-                                       : resolveRedirect(m_requestAddress, head.location);
+                const std::string moved =
+                    head.location.empty() ? std::string() : resolveRedirect(m_requestAddress, head.location);
+                if (moved.empty() || isWebAddress(moved)) m_currentAddress = moved;
             }
         }
     }
@@ -202,6 +270,13 @@ void PageDownloader::wscHttp_Close(bool cutOff) {
         return;
     }
     if (m_chunked) body = Dechunk(body);
+    std::string why;
+    std::optional<std::string> text = textBody(head.headers, std::move(body), why);
+    if (!text) {
+        fail(DownloadOutcome::NotText, why, true);
+        return;
+    }
+    body = std::move(*text);
 
     m_lastPage = body;
     m_host.setDownloadProgress(0);
@@ -220,8 +295,34 @@ void PageDownloader::wscHttp_Close(bool cutOff) {
     finish(std::move(page));
 }
 
+std::optional<std::string> PageDownloader::textBody(const std::string& headers, std::string body,
+                                                   std::string& why) {
+    const std::string coding = toLower(trimSpaces(GetHeader(headers, "Content-Encoding", true)));
+    if (!coding.empty() && coding != "identity") {
+        std::optional<std::string> decoded =
+            m_decoder ? m_decoder->decode(coding, body, kMaxPageBytes) : std::nullopt;
+        if (!decoded) {
+            why = "Content-Encoding " + coding + " could not be undone";
+            return std::nullopt;
+        }
+        body = std::move(*decoded);
+    }
+    const std::string type = trimSpaces(GetHeader(headers, "Content-Type", true));
+    if (!isTextType(type)) {
+        why = "not a text page (" + type + ")";
+        return std::nullopt;
+    }
+    if (looksBinary(body)) {
+        why = "binary content";
+        return std::nullopt;
+    }
+    return body;
+}
+
 void PageDownloader::FollowRedirect(const std::string& headers) {
     std::string target = trimSpaces(GetHeader(headers, "Location", true));
+    // A redirect elsewhere than to a web page leads nowhere.
+    if (!target.empty() && !isWebAddress(resolveRedirect(m_requestAddress, target))) target.clear();
     if (target.empty()) {
         m_host.setDownloadProgress(0);
         fail(DownloadOutcome::NoRedirectTarget, "Redirect without a Location", false);
@@ -266,8 +367,13 @@ void PageDownloader::stop() {
 }
 
 void PageDownloader::tick() {
-    if (m_phase == Phase::Idle || m_clock.now() - m_lastActivity < kStallTimeout) return;
-    fail(DownloadOutcome::TimedOut, "No data for 20 seconds", true);
+    if (m_phase == Phase::Idle) return;
+    const auto now = m_clock.now();
+    if (now - m_started >= kDeadline) {
+        fail(DownloadOutcome::TimedOut, "No whole page in 30 seconds", true);
+    } else if (now - m_lastActivity >= kStallTimeout) {
+        fail(DownloadOutcome::TimedOut, "No data for 20 seconds", true);
+    }
 }
 
 void PageDownloader::fail(DownloadOutcome outcome, const std::string& reason, bool sayError) {

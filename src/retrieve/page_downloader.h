@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/options.h"
 #include "platform/clock.h"
+#include "platform/content_decoder.h"
 #include "platform/socket.h"
 
 namespace cb {
@@ -23,9 +25,10 @@ enum class DownloadOutcome {
     SocketError,       // refused, unknown host, broken connection, TLS failure
     BadResponse,       // closed before a whole header block arrived
     BadAddress,        // no host to connect to
-    NoRedirectTarget,  // a redirect status without a Location value
+    NoRedirectTarget,  // a redirect status without a usable Location value
     TooManyRedirects,  // more than kMaxRedirects in a row
-    TimedOut,          // no data for kStallTimeout
+    TimedOut,          // no data for kStallTimeout, or no whole page by kDeadline
+    NotText,           // an image, a binary or undecodable compressed body
 };
 
 struct DownloadResult {
@@ -66,10 +69,14 @@ public:
     static constexpr std::size_t kMaxPageBytes = 150000;
     static constexpr int kMaxRedirects = 10;
     static constexpr std::chrono::seconds kStallTimeout{20};
+    // A whole page, redirects included, within this time: a server that
+    // trickles bytes must not hold the only download for hours.
+    static constexpr std::chrono::seconds kDeadline{30};
 
     // Reads the proxy settings and the compact flag from `options` as they are
-    // at each use.
-    PageDownloader(Socket& socket, Clock& clock, DownloadHost& host, const Options& options);
+    // at each use. Without a decoder, compressed pages count as not text.
+    PageDownloader(Socket& socket, Clock& clock, DownloadHost& host, const Options& options,
+                   ContentDecoder* decoder = nullptr);
     ~PageDownloader() override;
     PageDownloader(const PageDownloader&) = delete;
     PageDownloader& operator=(const PageDownloader&) = delete;
@@ -82,8 +89,9 @@ public:
     // Ends a running download as Stopped without showing anything (a song change).
     void stop();
     // Call often (the poll tick serves): ends a download that has had no
-    // data for kStallTimeout.
+    // data for kStallTimeout or no whole page by kDeadline.
     void tick();
+    void setDecoder(ContentDecoder* decoder) { m_decoder = decoder; }
 
     bool busy() const { return m_phase != Phase::Idle; }
     const std::string& lastPage() const { return m_lastPage; }
@@ -93,12 +101,17 @@ public:
     std::int64_t totalDownloadedBytes() const { return m_totalBytes; }
 
 private:
-    enum class Phase { Idle, Connecting, Connected };
+    // Through a proxy an https page goes Connecting (to the proxy),
+    // Tunnelling (CONNECT sent), Securing (TLS over the tunnel), Connected.
+    enum class Phase { Idle, Connecting, Tunnelling, Securing, Connected };
 
     void onConnected() override;
     void onDataArrived(std::string_view bytes) override;
     void onClosed() override;
     void onError(int number, const std::string& description) override;
+    void onTunnelReply(std::string_view bytes);
+    // The body as text, or why it is none.
+    std::optional<std::string> textBody(const std::string& headers, std::string body, std::string& why);
 
     void begin(const std::string& address);
     void stopActivity(const std::string& message);
@@ -112,11 +125,15 @@ private:
     Clock& m_clock;
     DownloadHost& m_host;
     const Options& m_options;
+    ContentDecoder* m_decoder;
 
     Phase m_phase = Phase::Idle;
     std::string m_currentAddress;
     std::string m_requestAddress;
     std::string m_request;  // sent once connected
+    std::string m_connectRequest;  // CONNECT for a tunnel; empty when none
+    std::string m_tunnelHost;      // the https host behind the tunnel
+    std::string m_tunnelReply;
     std::string m_buffer;
     bool m_headerSeen = false;
     bool m_chunked = false;
@@ -124,6 +141,7 @@ private:
     std::int64_t m_byteCounter = 0;
     int m_redirects = 0;
     std::chrono::system_clock::time_point m_lastActivity;
+    std::chrono::system_clock::time_point m_started;
 
     std::string m_lastPage;
     std::int64_t m_totalBytes = 0;

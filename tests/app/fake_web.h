@@ -81,6 +81,8 @@ public:
         queue(Event{Event::Data, 0, m_connection, address});
     }
     void close() override { dropConnection(); }
+    // No proxy here: a tunnel is never asked for.
+    void startTls(const std::string& host) override { violations.push_back("TLS over a plain line to " + host); }
 
     // --- Delivery
     bool idle() const { return m_events.empty(); }

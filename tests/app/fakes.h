@@ -282,6 +282,8 @@ public:
     }
     void send(std::string_view bytes) override { sent.append(bytes); }
     void close() override {}
+    std::vector<std::string> tlsStarts;  // hosts a tunnel was encrypted for
+    void startTls(const std::string& host) override { tlsStarts.push_back(host); }
 };
 
 // Answers fetches from a table of address -> body, never from inside get():

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/session_fixture.h"
+#include "case_name.h"
 #include "app/strings.h"
 
 namespace cb {
@@ -217,6 +218,47 @@ TEST_F(ListeningSession, ClearingSaysClearedAndALockedEntryStays) {
     EXPECT_EQ(view.statusText["status"], app->LangText(264));
     EXPECT_EQ(bodyOf(cached("Beta - Two")), lyricsOf("Beta - Two"));
 }
+
+struct DeadEndCase {
+    std::string name;
+    FakeWeb::Reply reply;
+};
+
+FakeWeb::Reply reply(std::string status, std::string headers, std::string body) {
+    FakeWeb::Reply r;
+    r.status = std::move(status);
+    r.headers = std::move(headers);
+    r.body = std::move(body);
+    return r;
+}
+
+class ListeningSessionDeadEnds : public SessionFixture, public testing::WithParamInterface<DeadEndCase> {};
+
+// A hostile or broken first result never stalls the song: the next one is tried.
+TEST_P(ListeningSessionDeadEnds, TheNextCandidateIsTried) {
+    start();
+    listed("Beta - Two", {"http://a.lyrics.test/bad.html", "http://b.lyrics.test/beta.html",
+                          "http://c.lyrics.test/x.html"});
+    web.pages["http://a.lyrics.test/bad.html"] = GetParam().reply;
+    servesLyrics("http://b.lyrics.test/beta.html", "Beta - Two");
+    play("Beta - Two");
+    EXPECT_EQ(lyricsBody(cached("Beta - Two")).substr(0, 24), "First line of Beta - Two");
+    EXPECT_EQ(GetLyricsSource(cached("Beta - Two")), "http://b.lyrics.test/beta.html");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListeningSessionDeadEnds,
+    testing::Values(
+        DeadEndCase{"multipleChoicesWithoutLocation", reply("300 Multiple Choices", "", "choose")},
+        DeadEndCase{"movedWithoutLocation", reply("301 Moved Permanently", "", "")},
+        DeadEndCase{"movedToALocalFile", reply("301 Moved Permanently", "Location: file:///etc/passwd\r\n", "")},
+        DeadEndCase{"octetStream", reply("200 OK", "Content-Type: application/octet-stream\r\n",
+                                         "<div id=\"lyrics\">First line of Beta - Two, binary</div>")},
+        DeadEndCase{"jpegBytes", reply("200 OK", "Content-Type: text/html\r\n",
+                                       std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11))},
+        DeadEndCase{"gzipUnannounced", reply("200 OK", "Content-Type: text/html\r\n",
+                                             std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8))}),
+    test::CaseName());
 
 // The disk refuses the file: the lyrics are still shown, and the status says so.
 TEST_F(ListeningSession, AFailedCacheWriteIsSaid) {

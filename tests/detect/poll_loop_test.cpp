@@ -337,6 +337,21 @@ TEST_F(PollLoopFixture, OpenShowsTheSourcePageOrSaysThereIsNone) {
     EXPECT_EQ(shell.opened.back(), "http://127.0.0.1/lyrics/1");
 }
 
+// A footer written by a hostile page or file names no program to start.
+TEST_F(PollLoopFixture, OpenHandsOnlyWebPagesToTheDesktop) {
+    start();
+    for (const char* source : {"file:///etc/passwd", "someapp://open?x=1", "javascript:alert(1)"}) {
+        putPhile(cacheFile("A - Odd"), buildCachedLyrics("words", source, "site"));
+        player.play("A - Odd");
+        tick();
+        app->openSourcePage();
+        EXPECT_TRUE(shell.opened.empty()) << source;
+        EXPECT_EQ(view.messages.back(), app->LangText(229)) << source;
+        player.play("A - Other");
+        tick();
+    }
+}
+
 TEST_F(PollLoopFixture, GoogleQueryOpensTheEngineWithTheKeyword) {
     start("[SearchEngine] http://search.test/");
     player.play("Nobody - Quiet Tune");

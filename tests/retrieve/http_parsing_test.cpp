@@ -113,6 +113,38 @@ TEST(HttpResponseHead, ReadsContentLengthAndLocationLines) {
     EXPECT_EQ(head.location, "http://b.test/x");
 }
 
+struct LocationCase {
+    std::string name;
+    std::string headerLine;
+    bool moves;
+    std::string location;
+};
+
+class HttpLocationHeader : public testing::TestWithParam<LocationCase> {};
+
+// Only the Location and Content-Location headers, named whole, move the page.
+TEST_P(HttpLocationHeader, NamesAreMatchedWhole) {
+    ResponseHead head = parseResponseHead("HTTP/1.1 200 OK\r\n" + GetParam().headerLine + "\r\n\r\nbody");
+    EXPECT_EQ(head.hasLocation, GetParam().moves);
+    EXPECT_EQ(head.location, GetParam().location);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpLocationHeader,
+    testing::Values(LocationCase{"location", "Location: /next", true, "/next"},
+                    LocationCase{"lowerCase", "location:   /next  ", true, "/next"},
+                    LocationCase{"contentLocation", "Content-Location: http://b.test/x", true, "http://b.test/x"},
+                    LocationCase{"prefixed", "X-Location: file:///etc/passwd", false, ""},
+                    LocationCase{"inAValue", "Link: <a>; rel=Location", false, ""},
+                    LocationCase{"noColon", "Location /next", false, ""}),
+    test::CaseName());
+
+TEST(HttpAddress, OnlyWebAddressesAreOpened) {
+    for (const char* good : {"http://a.test/x", "HTTPS://a.test:8443/x?y"}) EXPECT_TRUE(isWebAddress(good)) << good;
+    for (const char* bad : {"file:///etc/passwd", "someapp://open", "javascript:alert(1)", "http://", "a.test/x", ""})
+        EXPECT_FALSE(isWebAddress(bad)) << bad;
+}
+
 TEST(HttpResponseHead, IncompleteUntilTheBlankLine) {
     ResponseHead head = parseResponseHead("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n");
     EXPECT_FALSE(head.complete);
@@ -122,7 +154,7 @@ TEST(HttpResponseHead, IncompleteUntilTheBlankLine) {
 TEST(HttpResponseHead, GarbageNumbersDoNotOverflow) {
     ResponseHead head =
         parseResponseHead("X 1\r\nContent-Length: 99999999999999999999999999\r\nContent-Length:\r\n\r\n");
-    EXPECT_EQ(head.contentLength, 0);  // the last line wins; it has no space
+    EXPECT_EQ(head.contentLength, 0);  // the last line wins; it has no value
     head = parseResponseHead("X 1\r\nContent-Length: 99999999999999999999999999\r\n\r\n");
     EXPECT_GT(head.contentLength, 150000);
 }

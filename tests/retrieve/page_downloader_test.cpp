@@ -38,6 +38,8 @@ public:
         if (open) sent += bytes;
     }
     void close() override { open = false; }
+    std::vector<std::string> tlsHosts;
+    void startTls(const std::string& host) override { tlsHosts.push_back(host); }
 
     // Server side. Events reach the listener only while the connection is open,
     // as the real socket promises.
@@ -56,6 +58,10 @@ public:
         if (!open) return;
         open = false;
         listener->onError(number, text);
+    }
+    // The TLS handshake over a tunnel succeeded.
+    void secured() {
+        if (open) listener->onConnected();
     }
     void respond(std::string_view raw) {
         accept();
@@ -100,13 +106,25 @@ public:
 
 const std::string kAgent = std::string(kUserAgents[2]);
 
+// Undoes "gzip" by dropping a marker, so tests can tell it ran.
+class MarkerDecoder : public ContentDecoder {
+public:
+    std::vector<std::string> codings;
+    std::optional<std::string> decode(std::string_view coding, std::string_view body, std::size_t) override {
+        codings.emplace_back(coding);
+        if (coding != "gzip" || !body.starts_with("GZ:")) return std::nullopt;
+        return std::string(body.substr(3));
+    }
+};
+
 class HttpPageDownloaderTest : public testing::Test {
 protected:
     ScriptedSocket socket;
     ManualClock clock;
     RecordingHost host;
     Options options;
-    PageDownloader downloader{socket, clock, host, options};
+    MarkerDecoder decoder;
+    PageDownloader downloader{socket, clock, host, options, &decoder};
 
     const DownloadResult& only() {
         EXPECT_EQ(host.results.size(), 1U);
@@ -178,6 +196,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
                     "Accept: */*\r\n{UA}"}),
     test::CaseName());
+
+// An https page through a proxy: CONNECT, then TLS to the site over the
+// tunnel, then the request in origin form; the proxy never sees it.
+TEST_F(HttpPageDownloaderTest, HttpsThroughAProxyGoesThroughATunnel) {
+    options.UseProxy = true;
+    options.ProxyServer = "proxy.test";
+    options.ProxyPort = 3128;
+    options.ProxyUserName = "me";
+    options.ProxyPassword = "pw";
+    downloader.StartDownload("https://lyrics.test/a/song.html");
+    ASSERT_EQ(socket.connects.size(), 1U);
+    EXPECT_EQ(socket.connects[0].host, "proxy.test");
+    EXPECT_FALSE(socket.connects[0].tls);
+    socket.accept();
+    EXPECT_EQ(socket.sent, "CONNECT lyrics.test:443 HTTP/1.1\r\nHost: lyrics.test:443\r\n"
+                           "Proxy-Authorization: Basic bWU6cHc=\r\n\r\n");
+    socket.sent.clear();
+    socket.deliver("HTTP/1.1 200 Connection established\r\n\r\n");
+    EXPECT_EQ(socket.tlsHosts, (std::vector<std::string>{"lyrics.test"}));
+    EXPECT_EQ(socket.sent, "");  // nothing before the line is encrypted
+    socket.secured();
+    EXPECT_TRUE(socket.sent.starts_with("GET /a/song.html HTTP/1.1\r\nHost: lyrics.test\r\n")) << socket.sent;
+    EXPECT_EQ(socket.sent.find("Proxy-Authorization"), std::string::npos);
+    socket.deliver("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>words</p>");
+    socket.hangUp();
+    EXPECT_EQ(only().outcome, DownloadOutcome::Page);
+    EXPECT_EQ(only().body, "<p>words</p>");
+    EXPECT_EQ(only().address, "https://lyrics.test/a/song.html");
+}
+
+TEST_F(HttpPageDownloaderTest, ARefusedTunnelIsADownloadError) {
+    options.UseProxy = true;
+    options.ProxyServer = "proxy.test";
+    options.ProxyPort = 3128;
+    downloader.StartDownload("https://lyrics.test/s");
+    socket.accept();
+    socket.deliver("HTTP/1.1 407 Proxy Authentication Required\r\n\r\n");
+    EXPECT_EQ(only().outcome, DownloadOutcome::SocketError);
+    EXPECT_TRUE(socket.tlsHosts.empty());
+    EXPECT_FALSE(socket.open);
+}
 
 TEST_F(HttpPageDownloaderTest, ProxyWithoutServerConnectsDirectly) {
     options.UseProxy = true;
@@ -419,12 +478,117 @@ INSTANTIATE_TEST_SUITE_P(
                      "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + std::string(300, 'b'), false, "", 0, ""}),
     test::CaseName());
 
-TEST_F(HttpPageDownloaderTest, RedirectWithoutLocationEndsWithoutAPage) {
+struct NoTargetCase {
+    std::string name;
+    std::string response;
+};
+
+class HttpPageDownloaderNoTargetTest : public HttpPageDownloaderTest,
+                                       public testing::WithParamInterface<NoTargetCase> {};
+
+// A redirect that names no web page ends without one, and nothing is fetched.
+TEST_P(HttpPageDownloaderNoTargetTest, EndsWithoutAPage) {
     downloader.StartDownload("http://lyrics.test/s");
-    socket.respond("HTTP/1.1 301 Moved\r\n\r\n");
+    socket.respond(GetParam().response);
     EXPECT_EQ(only().outcome, DownloadOutcome::NoRedirectTarget);
     EXPECT_EQ(socket.connects.size(), 1U);
     EXPECT_EQ(downloader.pagesDownloaded(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpPageDownloaderNoTargetTest,
+    testing::Values(NoTargetCase{"multipleChoicesWithoutLocation", "HTTP/1.1 300 Multiple Choices\r\n\r\n"},
+                    NoTargetCase{"movedWithoutLocation", "HTTP/1.1 301 Moved\r\n\r\n"},
+                    NoTargetCase{"foundWithoutLocation", "HTTP/1.1 302 Found\r\n\r\n"},
+                    NoTargetCase{"onlyXLocation", "HTTP/1.1 301 Moved\r\nX-Location: /there\r\n\r\n"},
+                    NoTargetCase{"toALocalFile", "HTTP/1.1 301 Moved\r\nLocation: file:///etc/passwd\r\n\r\n"},
+                    NoTargetCase{"toAnotherProgram", "HTTP/1.1 302 Found\r\nLocation: someapp://open\r\n\r\n"}),
+    test::CaseName());
+
+struct SourceCase {
+    std::string name;
+    std::string header;
+    std::string address;
+};
+
+class HttpPageDownloaderSourceTest : public HttpPageDownloaderTest,
+                                     public testing::WithParamInterface<SourceCase> {};
+
+// What a page's headers may make its address (the footer's source).
+TEST_P(HttpPageDownloaderSourceTest, OnlyWebAddressesBecomeTheSource) {
+    downloader.StartDownload("http://lyrics.test/s");
+    socket.respond("HTTP/1.1 200 OK\r\n" + GetParam().header + "\r\n\r\n<p>words</p>");
+    EXPECT_EQ(only().address, GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpPageDownloaderSourceTest,
+    testing::Values(SourceCase{"contentLocation", "Content-Location: /lyrics/s.html", "http://lyrics.test/lyrics/s.html"},
+                    SourceCase{"xLocation", "X-Location: http://elsewhere.test/", "http://lyrics.test/s"},
+                    SourceCase{"localFile", "Content-Location: file:///etc/passwd", "http://lyrics.test/s"},
+                    SourceCase{"customScheme", "Location: someapp://open", "http://lyrics.test/s"}),
+    test::CaseName());
+
+struct ContentCase {
+    std::string name;
+    std::string headers;
+    std::string body;
+    bool page;
+    std::string text;  // the body handed over when it is a page
+};
+
+class HttpPageDownloaderContentTest : public HttpPageDownloaderTest,
+                                      public testing::WithParamInterface<ContentCase> {};
+
+// Only text is handed over as a page; compressed bodies are undone first.
+TEST_P(HttpPageDownloaderContentTest, HandsOverTextOnly) {
+    const ContentCase& c = GetParam();
+    downloader.StartDownload("http://lyrics.test/s");
+    socket.respond("HTTP/1.1 200 OK\r\n" + c.headers + "\r\n" + c.body);
+    EXPECT_EQ(only().outcome, c.page ? DownloadOutcome::Page : DownloadOutcome::NotText);
+    if (c.page) EXPECT_EQ(only().body, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpPageDownloaderContentTest,
+    testing::Values(
+        ContentCase{"html", "Content-Type: text/html; charset=utf-8\r\n", "<p>words</p>", true, "<p>words</p>"},
+        ContentCase{"noTypeText", "", "<p>words</p>", true, "<p>words</p>"},
+        ContentCase{"xhtml", "Content-Type: application/xhtml+xml\r\n", "<p>x</p>", true, "<p>x</p>"},
+        ContentCase{"gzipUndone", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n", "GZ:<p>words</p>", true,
+                    "<p>words</p>"},
+        ContentCase{"gzipBroken", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n", "garbage", false, ""},
+        ContentCase{"unknownCoding", "Content-Encoding: br\r\n", "<p>x</p>", false, ""},
+        ContentCase{"octetStream", "Content-Type: application/octet-stream\r\n", "<p>x</p>", false, ""},
+        ContentCase{"image", "Content-Type: image/jpeg\r\n", "\xFF\xD8\xFF\xE0", false, ""},
+        ContentCase{"jpegBytesAsHtml", "Content-Type: text/html\r\n", "\xFF\xD8\xFF\xE0\x00\x10JFIF", false, ""},
+        ContentCase{"gzipBytesUnannounced", "Content-Type: text/html\r\n", std::string("\x1F\x8B\x08\x00", 4), false,
+                    ""},
+        ContentCase{"nulBytes", "", std::string("<p>a\0b</p>", 10), false, ""}),
+    test::CaseName());
+
+TEST_F(HttpPageDownloaderTest, CompressedPagesAreRefusedWithoutADecoder) {
+    PageDownloader plain{socket, clock, host, options};
+    plain.StartDownload("http://lyrics.test/s");
+    socket.respond("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\nGZ:<p>words</p>");
+    EXPECT_EQ(only().outcome, DownloadOutcome::NotText);
+}
+
+// A server that trickles bytes keeps the stall timer quiet but not the deadline.
+TEST_F(HttpPageDownloaderTest, ATricklingServerMeetsTheDeadline) {
+    downloader.StartDownload("http://lyrics.test/s");
+    socket.accept();
+    socket.deliver("HTTP/1.1 200 OK\r\nContent-Length: 150000\r\n\r\n");
+    for (int second = 1; second < 30; ++second) {
+        clock.advance(std::chrono::seconds(1));
+        socket.deliver("x");
+        downloader.tick();
+    }
+    EXPECT_TRUE(host.results.empty());
+    clock.advance(std::chrono::seconds(1));
+    downloader.tick();
+    EXPECT_EQ(only().outcome, DownloadOutcome::TimedOut);
+    EXPECT_FALSE(socket.open);
 }
 
 TEST_F(HttpPageDownloaderTest, RedirectLoopIsRejectedAfterTheLimit) {
@@ -459,7 +623,7 @@ TEST_F(HttpPageDownloaderTest, SocketErrorEndsOnceWithItsDescription) {
 TEST_F(HttpPageDownloaderTest, StalledTransferTimesOut) {
     downloader.StartDownload("http://lyrics.test/s");
     socket.accept();
-    clock.advance(std::chrono::seconds(15));
+    clock.advance(std::chrono::seconds(5));
     socket.deliver("HTTP/1.1 200 OK\r\n\r\nsome");
     clock.advance(std::chrono::seconds(19));
     downloader.tick();

@@ -22,26 +22,23 @@ void QtSocket::drop() {
 
 void QtSocket::connect(const std::string& host, std::uint16_t port, bool tls) {
     drop();
+    m_encrypting = tls;
     QTcpSocket* socket = nullptr;
-    if (tls) {
-        if (!QSslSocket::supportsSsl()) {
-            // Reported from the event loop, as every other event.
-            QTimer::singleShot(0, this, [this, generation = m_generation] {
-                if (m_generation == generation && m_listener) {
-                    m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError),
-                                        "TLS is not available");
-                }
-            });
-            return;
-        }
-        socket = new QSslSocket(this);
-    } else {
-        socket = new QTcpSocket(this);
+    if (tls && !QSslSocket::supportsSsl()) {
+        // Reported from the event loop, as every other event.
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (m_generation == generation && m_listener) {
+                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError), "TLS is not available");
+            }
+        });
+        return;
     }
+    // A plain connection may become a TLS one later (a proxy's tunnel).
+    socket = QSslSocket::supportsSsl() ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
     QObject::connect(socket, &QTcpSocket::connected, this, [this, socket] {
         // A TLS connection counts as made once encrypted.
-        if (!qobject_cast<QSslSocket*>(socket)) onConnected(socket);
+        if (!m_encrypting) onConnected(socket);
     });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
         QObject::connect(ssl, &QSslSocket::encrypted, this, [this, socket] { onConnected(socket); });
@@ -52,11 +49,28 @@ void QtSocket::connect(const std::string& host, std::uint16_t port, bool tls) {
                      [this, socket](QAbstractSocket::SocketError error) { onError(socket, error); });
 
     QString name = QString::fromStdString(host);
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    if (tls && ssl) {
         ssl->connectToHostEncrypted(name, port);
     } else {
         socket->connectToHost(name, port);
     }
+}
+
+void QtSocket::startTls(const std::string& host) {
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket.data());
+    if (!ssl || ssl->state() != QAbstractSocket::ConnectedState || ssl->isEncrypted()) {
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (m_generation == generation && m_listener) {
+                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError), "TLS is not available");
+            }
+        });
+        return;
+    }
+    m_encrypting = true;
+    // The certificate must name the site, not the proxy the line goes through.
+    ssl->setPeerVerifyName(QString::fromStdString(host));
+    ssl->startClientEncryption();
 }
 
 void QtSocket::send(std::string_view bytes) {

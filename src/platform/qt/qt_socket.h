@@ -18,6 +18,7 @@ public:
 
     void setListener(SocketListener* listener) override { m_listener = listener; }
     void connect(const std::string& host, std::uint16_t port, bool tls) override;
+    void startTls(const std::string& host) override;
     void send(std::string_view bytes) override;
     void close() override;
 
@@ -32,6 +33,8 @@ private:
     QPointer<QTcpSocket> m_socket;
     // Counts dropped connections, so a deferred event can tell it is stale.
     quint64 m_generation = 0;
+    // The plain connection became a TLS one: connected() is not the end.
+    bool m_encrypting = false;
 };
 
 }  // namespace cb
