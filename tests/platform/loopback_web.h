@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -27,12 +28,18 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* client = m_server.nextPendingConnection()) {
                 QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] { answer(client); });
-                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+                    m_tunnels.remove(client);
+                    m_buffers.remove(client);
+                    client->deleteLater();
+                });
             }
         });
     }
     quint16 port() const { return m_server.serverPort(); }
     QList<QByteArray> requested;
+    // Whole first lines of the requests ("GET http://... HTTP/1.1", "CONNECT host:443 HTTP/1.1").
+    QList<QByteArray> requestLines;
     struct Page {
         QByteArray status = "200 OK";
         QByteArray headers = "Content-Type: text/html\r\n";
@@ -50,10 +57,22 @@ private:
     void answer(QTcpSocket* client) {
         QByteArray& buffer = m_buffers[client];
         buffer += client->readAll();
+        if (m_tunnels.contains(client)) {
+            // The program's TLS greeting: this proxy opens no real tunnel.
+            client->disconnectFromHost();
+            return;
+        }
         if (!buffer.contains("\r\n\r\n")) return;
+        requestLines << buffer.left(buffer.indexOf("\r\n"));
         const QByteArray target = buffer.split(' ').value(1);
+        const bool connect = buffer.startsWith("CONNECT ");
         buffer.clear();
         requested << target;
+        if (connect) {
+            m_tunnels.insert(client);
+            client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            return;
+        }
         Page page;
         if (target.startsWith("http://search.test/pda/search")) {
             page.body = candidates.isEmpty() ? fixture("results.html") : resultPage(candidates);
@@ -106,6 +125,7 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QSet<QTcpSocket*> m_tunnels;
 };
 
 }  // namespace cb::test

@@ -15,6 +15,7 @@
 
 #include "../app/temp_folder.h"
 #include "app/files.h"
+#include "platform/compress.h"
 #include "platform/loopback_web.h"
 #include "qt_wait.h"
 
@@ -158,6 +159,52 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "First line of the song\n"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The program run as a lookup against the loopback web; returns its exit code.
+int lookUp(LoopbackWeb& web, test::TempFolder& home, QByteArray* out = nullptr) {
+    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
+                                   "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write("filterstest.txt", "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
+    QProcess lookup;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
+    lookup.setProcessEnvironment(environment);
+    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
+                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"), QStringLiteral("--verbose")});
+    if (!lookup.waitForStarted(5000)) return -1;
+    (void)QTest::qWaitFor([&] { return lookup.state() == QProcess::NotRunning; }, 60000);
+    if (out) *out = lookup.readAllStandardOutput();
+    return lookup.exitCode();
+}
+
+// An https page behind the proxy: the proxy is asked for a tunnel and never
+// sees the request; this one opens no real tunnel, so the next result serves.
+TEST(LoopbackWeb, HttpsThroughTheProxyAsksForATunnel) {
+    LoopbackWeb web;
+    web.candidates = {"https://www.lyricsvault.test/secure.html", "http://www.plain.test/song.html",
+                      "http://www.spare.test/x.html"};
+    web.pages["http://www.plain.test/song.html"].body = fixture("lyrics_plain.html");
+    test::TempFolder home;
+    QByteArray out;
+    EXPECT_EQ(lookUp(web, home, &out), 0);
+    EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
+    EXPECT_TRUE(web.requestLines.contains("CONNECT www.lyricsvault.test:443 HTTP/1.1"))
+        << web.requestLines.join('\n').toStdString();
+    for (const QByteArray& line : web.requestLines) EXPECT_FALSE(line.contains("https://")) << line.toStdString();
+}
+
+TEST(LoopbackWeb, GzipPagesAreUndone) {
+    LoopbackWeb web;
+    web.candidates = {"http://www.lyricsvault.test/gz.html", "http://www.spare.test/x.html"};
+    LoopbackWeb::Page page;
+    page.headers = "Content-Type: text/html\r\nContent-Encoding: gzip\r\n";
+    page.body = QByteArray::fromStdString(test::compress(fixture("lyrics_page.html").toStdString(), 15 + 16));
+    web.pages["http://www.lyricsvault.test/gz.html"] = page;
+    test::TempFolder home;
+    QByteArray out;
+    EXPECT_EQ(lookUp(web, home, &out), 0);
+    EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
+}
 
 TEST(LoopbackWeb, LookupWithoutTitleIsAUsageError) {
     QProcess lookup;
