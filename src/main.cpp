@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/headless_view.h"
 #include "app/strings.h"
 #include "app/program_folder.h"
+#include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/zlib/zlib_decoder.h"
@@ -70,26 +72,43 @@ public:
     bool anotherCopyRunning() override { return false; }
 };
 
+// A lookup has no window and grabs no keys.
+class NoHotKeys final : public cb::HotKeys {
+public:
+    bool registerHotKey(int, int, int) override { return false; }
+    void unregisterHotKey(int) override {}
+};
+
 constexpr int kLookupTimeoutMs = 120000;
 
 // The adapters both ways of running share; built once the application object exists.
 struct Adapters {
     cb::QtTimers timers;
     cb::QtClock clock;
-    cb::X11HotKeys hotKeys;
+    std::unique_ptr<cb::HotKeys> hotKeys;
     cb::QtRegistry registry;
     cb::QtShell shell;
     cb::QtSocket socket;
     cb::CurlHttpClient http;
     cb::ZlibDecoder decoder;
+    cb::X11HotKeys* x11Keys = nullptr;
 
+    explicit Adapters(bool withWindow) {
+        if (!withWindow) {
+            hotKeys = std::make_unique<NoHotKeys>();
+            return;
+        }
+        auto x11 = std::make_unique<cb::X11HotKeys>();
+        x11Keys = x11.get();
+        hotKeys = std::move(x11);
+    }
     cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
-        return cb::Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http};
+        return cb::Platform{view, timers, clock, *hotKeys, registry, instance, shell, player, socket, http};
     }
     void wire(cb::App& app, bool verbose) {
         app.setContentDecoder(&decoder);
         timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
-        hotKeys.setHandler([&app](int id) { app.onHotKey(id); });
+        if (x11Keys) x11Keys->setHandler([&app](int id) { app.onHotKey(id); });
         if (verbose)
             app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });
     }
@@ -102,9 +121,12 @@ int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
     cb::HeadlessView view;
     NoInstanceGuard instance;
     NoPlayer player;
-    Adapters adapters;
+    Adapters adapters(false);
     cb::App app(adapters.platform(view, instance, player), folders, {});
     adapters.wire(app, verbose);
+    // A lookup reads the user's settings and leaves settings.txt as it was.
+    app.setSettingsReadOnly(true);
+    cb::SignalWatcher endOnSignal([](int) { QCoreApplication::quit(); });
     bool finished = false;
     std::string lyrics;
     app.setLyricsListener([&](const std::string& found) {
@@ -114,7 +136,8 @@ int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
         QCoreApplication::quit();
     });
     if (app.load() != cb::App::LoadOutcome::Running) {
-        std::fputs("cantabox: could not start\n", stderr);
+        std::fprintf(stderr, "cantabox: could not start%s%s\n", app.startError().empty() ? "" : ": ",
+                     app.startError().c_str());
         return 2;
     }
     app.pollLoop().state().pendingTitle = title + "|";
@@ -178,11 +201,14 @@ int main(int argc, char** argv) {
                         languageFallbackFolders(QCoreApplication::applicationDirPath())};
 
     cb::MainWindow window;
-    cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program));
+    cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program),
+                                folders.program + "/.cantabox.lock");
     cb::MprisPlayerSource player;
-    Adapters adapters;
+    Adapters adapters(true);
     cb::App app(adapters.platform(window, instance, player), folders, arguments);
     adapters.wire(app, verbose);
+    // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
+    cb::SignalWatcher endOnSignal([&app](int) { app.mnuexit_Click(); });
     window.setApp(&app);
     instance.setActivationHandler([&window] { window.restoreWindow(); });
 

@@ -17,12 +17,12 @@ namespace {
 TEST(SingleInstance, SecondGuardFindsTheFirstAndWakesIt) {
     test::TempFolder home;
     const QString name = SingleInstance::serverNameFor(home.path());
-    SingleInstance first(name);
+    SingleInstance first(name, home.file(".cantabox.lock"));
     int activations = 0;
     first.setActivationHandler([&] { ++activations; });
     ASSERT_FALSE(first.anotherCopyRunning());
 
-    SingleInstance second(name);
+    SingleInstance second(name, home.file(".cantabox.lock"));
     EXPECT_TRUE(second.anotherCopyRunning());
     ASSERT_SOON_EQ(activations, 1, 3000);
 }

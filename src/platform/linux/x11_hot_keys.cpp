@@ -25,7 +25,9 @@ unsigned toX11Modifiers(int modifiers) {
 }  // namespace
 
 X11HotKeys::X11HotKeys() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Without a GUI application (a QCoreApplication) there is no display to grab keys on.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11) return;
     m_display = x11->display();
     m_connection = x11->connection();
