@@ -19,6 +19,7 @@ public:
     void connect(const std::string&, std::uint16_t, bool) override { open = true; }
     void send(std::string_view) override {}
     void close() override { open = false; }
+    void startTls(const std::string&) override {}
 };
 
 class StillClock : public cb::Clock {
