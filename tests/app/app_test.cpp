@@ -285,6 +285,18 @@ TEST_F(AppFixture, NoLanguageFileAtAllQuitsNamingWhatWasSought) {
     EXPECT_FALSE(view.visible);
 }
 
+// A file too big to be read whole is never rewritten: its tail would be lost.
+TEST_F(AppFixture, AnOversizedSettingsFileIsNotRewritten) {
+    const std::string huge = "[ProxyServer] keep.test\r\n[Ignored] " + std::string(kSettingsReadCap, 'x') +
+                             "\r\n[Login] tail\r\n";
+    home.write("settings.txt", huge);
+    ASSERT_EQ(load(), App::LoadOutcome::Running);
+    EXPECT_EQ(app->options().ProxyServer, "keep.test");
+    app->SaveOptions();
+    EXPECT_TRUE(userCloses());
+    EXPECT_EQ(home.read("settings.txt"), huge);
+}
+
 TEST_F(AppFixture, TrayModeStartsHiddenOnlyWhenThereIsATray) {
     home.write("settings.txt", "[MinimizeToTray] 1");
     load();
