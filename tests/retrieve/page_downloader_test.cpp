@@ -546,7 +546,9 @@ TEST_P(HttpPageDownloaderContentTest, HandsOverTextOnly) {
     downloader.StartDownload("http://lyrics.test/s");
     socket.respond("HTTP/1.1 200 OK\r\n" + c.headers + "\r\n" + c.body);
     EXPECT_EQ(only().outcome, c.page ? DownloadOutcome::Page : DownloadOutcome::NotText);
-    if (c.page) EXPECT_EQ(only().body, c.text);
+    if (c.page) {
+        EXPECT_EQ(only().body, c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
