@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "retrieve/charsets.h"
+#include "base/charsets.h"
 #include "retrieve/page_decoding.h"
-#include "retrieve/url_codec.h"
+#include "base/url_codec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "retrieve/entities.h"
 #include "retrieve/html_to_text.h"
 #include "retrieve/html_tokenizer.h"
-#include "retrieve/remove_blocks.h"
+#include "base/remove_blocks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "cache/lyrics_cache.h"
 #include "retrieve/page_processor.h"
 #include "retrieve/retrieval_host.h"
@@ -69,7 +69,12 @@ public:
     SongState& songState() override { return m_song; }
     bool onHold() const override { return false; }
     const SiteFilters& siteFilters() const override { return m_filters; }
-    LyricsCache& cache() override { return m_cache; }
+    SavedLyrics saveLyrics(const std::string& text) override {
+        const CacheWrite write = m_cache.saveDownloaded(m_song.key, text);
+        return SavedLyrics{write.path, write.locked, write.failed, write.text};
+    }
+    bool lyricsLocked() override { return m_cache.isLocked(m_song.key); }
+    std::string lockedLyricsText() override { return {}; }
     double random() override { return 0.99; }
     std::string& batchList() override { return m_batch; }
     void appendBatchFile(const std::string&) override {}

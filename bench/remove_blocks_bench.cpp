@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "retrieve/remove_blocks.h"
+#include "base/remove_blocks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "app/app.h"
 #include "app/fakes.h"
-#include "app/temp_folder.h"
+#include "temp_folder.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/qt/qt_socket.h"
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "app/options.h"
-#include "app/settings_file.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 
 namespace {
 

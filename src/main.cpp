@@ -15,8 +15,8 @@
 
 #include "app/app.h"
 #include "app/headless_view.h"
-#include "app/strings.h"
-#include "app/program_folder.h"
+#include "base/strings.h"
+#include "settings/program_folder.h"
 #include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/curl/curl_http_client.h"

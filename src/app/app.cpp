@@ -7,23 +7,37 @@
 #include <memory>
 
 #include "app/dialogs.h"
-#include "app/files.h"
+#include "base/files.h"
 #include "app/interface_texts.h"
 #include "app/lyrics_view_logic.h"
-#include "app/settings_file.h"
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "settings/settings_file.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 #include "cache/lyrics_display.h"
-#include "cache/lyrics_file.h"
+#include "base/lyrics_file.h"
 #include "detect/visualiser_file.h"
 #include "retrieve/http_parsing.h"
-#include "retrieve/url_codec.h"
-#include "retrieve/charsets.h"
+#include "base/url_codec.h"
+#include "base/charsets.h"
 
 namespace cb {
 
 namespace {
 constexpr int kKaraokeClockMs = 50;
+
+// The network and proxy settings of the options record.
+HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
+    HttpOptions http;
+    http.isNetwork = options.IsNetwork;
+    http.userAgent = std::move(userAgent);
+    http.useProxy = options.UseProxy;
+    http.proxyServer = options.ProxyServer;
+    http.proxyPort = options.ProxyPort;
+    http.proxyUserName = options.ProxyUserName;
+    http.proxyPassword = options.ProxyPassword;
+    return http;
+}
+
 constexpr int kKaraokeIndexMaxAgeDays = 60;
 constexpr std::size_t kLanguageFileCap = 1024 * 1024;
 constexpr std::size_t kKaraokeIndexCap = 64 * 1024 * 1024;
@@ -720,6 +734,16 @@ void App::setButtonEnabled(const std::string& key, bool enabled) {
 bool App::buttonEnabled(const std::string& key) const {
     auto found = m_buttonEnabled.find(toLower(key));
     return found == m_buttonEnabled.end() || found->second;
+}
+
+SavedLyrics App::saveLyrics(const std::string& text) {
+    const CacheWrite write = m_cache.saveDownloaded(m_poll.state().key, text);
+    return SavedLyrics{write.path, write.locked, write.failed, write.text};
+}
+
+std::string App::lockedLyricsText() {
+    if (!lyricsLocked()) return {};
+    return decodeCacheText(getPhile(m_cache.SongFileName(m_poll.state().key, "txt")));
 }
 
 void App::appendBatchFile(const std::string& text) {

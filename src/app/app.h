@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/language.h"
+#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
-#include "app/options.h"
+#include "settings/options.h"
 #include "cache/autosave_tracker.h"
 #include "cache/lyrics_cache.h"
-#include "detect/poll_loop.h"
+#include "app/poll_loop.h"
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
 #include "platform/http_client.h"
@@ -39,7 +39,7 @@
 #include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
-#include "retrieve/charsets.h"
+#include "base/charsets.h"
 #include "retrieve/page_downloader.h"
 #include "retrieve/page_processor.h"
 #include "retrieve/retrieval_host.h"
@@ -273,7 +273,10 @@ public:
     View& view() { return m_view; }
     Timers& timers() { return m_timers; }
     Clock& clock() { return m_clock; }
-    LyricsCache& cache() override { return m_cache; }
+    LyricsCache& cache() { return m_cache; }
+    SavedLyrics saveLyrics(const std::string& text) override;
+    bool lyricsLocked() override { return m_cache.isLocked(m_poll.state().key); }
+    std::string lockedLyricsText() override;
     PollLoop& pollLoop() { return m_poll; }
     const SiteFilters& siteFilters() const override { return m_filters; }
     DisplayCharset& displayCharset() { return m_charset; }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 

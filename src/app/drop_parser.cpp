@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "app/files.h"
-#include "app/language.h"
+#include "base/files.h"
+#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 #include "app/lyrics_view_logic.h"
-#include "app/strings.h"
-#include "app/utf8.h"
-#include "retrieve/url_codec.h"
+#include "base/strings.h"
+#include "base/utf8.h"
+#include "base/url_codec.h"
 
 namespace cb {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/language.h"
+#include "settings/language.h"
 #include "platform/view.h"
 
 namespace cb {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/lyrics_view_host.h"
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 
 namespace cb {
 

@@ -1,6 +1,6 @@
 #include "app/notices.h"
 
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "platform/timers.h"
 #include "platform/view.h"
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "cache/song_file_name.h"
 
 namespace cb {

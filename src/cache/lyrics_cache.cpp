@@ -1,6 +1,6 @@
 #include "cache/lyrics_cache.h"
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/files.h"
-#include "app/strings.h"
-#include "cache/lyrics_file.h"
+#include "base/files.h"
+#include "base/strings.h"
+#include "base/lyrics_file.h"
 
 namespace cb {
 

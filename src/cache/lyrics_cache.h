@@ -9,17 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
+#include "settings/options.h"
+#include "base/lyrics_file.h"
 #include "cache/song_file_name.h"
 
 namespace cb {
 
 // Language texts of the cache's messages.
 inline constexpr int kTextStaleSearch = 194;  // a stale entry is fetched again
-inline constexpr int kTextLocked = 264;       // the entry is locked: nothing was written
 inline constexpr int kTextSaved = 273;        // edited lyrics saved
-// A failed write has no language text of its own; the path follows it.
-inline constexpr std::string_view kCacheWriteFailed = "Could not save the lyrics: ";
 
 enum class CacheLookup { Miss, Hit, Stale };
 

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 
 namespace cb {
 

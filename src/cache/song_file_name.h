@@ -7,16 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/files.h"
+#include "base/files.h"
+#include "base/song_key.h"
 
 namespace cb {
 
-// The song key as the cache sees it: the file-name artist and song of the
-// title normaliser ("" artist when the title has none).
-struct SongKey {
-    std::string artist;
-    std::string song;
-};
 
 // Characters kept as they are in cache names (tested in lower case); every
 // other character below U+0081 becomes "_", so "/" can never reach a path.

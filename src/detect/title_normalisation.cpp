@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/strings.h"
-#include "detect/character_filter.h"
-#include "retrieve/remove_blocks.h"
+#include "settings/settings_file.h"
+#include "base/strings.h"
+#include "base/character_filter.h"
+#include "base/remove_blocks.h"
 
 namespace cb {
 namespace {

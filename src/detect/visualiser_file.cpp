@@ -1,6 +1,6 @@
 #include "detect/visualiser_file.h"
 
-#include "app/files.h"
+#include "base/files.h"
 
 namespace cb {
 

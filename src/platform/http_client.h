@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
-#include "app/options.h"
 
 namespace cb {
 
@@ -33,19 +31,6 @@ struct HttpOptions {
     // The whole call, connecting included.
     int timeoutSeconds = 20;
 };
-
-// The network and proxy settings of the options record.
-inline HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
-    HttpOptions http;
-    http.isNetwork = options.IsNetwork;
-    http.userAgent = std::move(userAgent);
-    http.useProxy = options.UseProxy;
-    http.proxyServer = options.ProxyServer;
-    http.proxyPort = options.ProxyPort;
-    http.proxyUserName = options.ProxyUserName;
-    http.proxyPassword = options.ProxyPassword;
-    return http;
-}
 
 // Identifies one request; 0 is never used.
 using FetchId = std::uint64_t;

@@ -1,6 +1,6 @@
 #include "retrieve/address.h"
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "retrieve/http_parsing.h"
 
 namespace cb {

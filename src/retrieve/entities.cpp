@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 
 namespace cb {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "retrieve/site_filters.h"
 
 namespace cb {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "app/strings.h"
-#include "app/utf8.h"
-#include "detect/character_filter.h"
+#include "base/strings.h"
+#include "base/utf8.h"
+#include "base/character_filter.h"
 #include "retrieve/address.h"
 #include "retrieve/entities.h"
 #include "retrieve/html_tokenizer.h"
-#include "retrieve/remove_blocks.h"
+#include "base/remove_blocks.h"
 
 namespace cb {
 

@@ -1,6 +1,6 @@
 #include "retrieve/html_tokenizer.h"
 
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 

@@ -1,8 +1,8 @@
 #include "retrieve/lyrics_search.h"
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "retrieve/search_results.h"
-#include "retrieve/url_codec.h"
+#include "base/url_codec.h"
 
 namespace cb {
 

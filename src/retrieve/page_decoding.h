@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "retrieve/charsets.h"
+#include "base/charsets.h"
 
 namespace cb {
 

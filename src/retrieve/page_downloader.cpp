@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "retrieve/http_parsing.h"
-#include "retrieve/url_codec.h"
+#include "base/url_codec.h"
 
 namespace cb {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "platform/clock.h"
 #include "platform/content_decoder.h"
 #include "platform/socket.h"

@@ -5,12 +5,12 @@
 #include <limits>
 #include <vector>
 
-#include "app/files.h"
-#include "app/strings.h"
-#include "app/utf8.h"
-#include "cache/lyrics_file.h"
+#include "base/files.h"
+#include "base/strings.h"
+#include "base/utf8.h"
+#include "base/lyrics_file.h"
 #include "retrieve/page_decoding.h"
-#include "retrieve/remove_blocks.h"
+#include "base/remove_blocks.h"
 
 namespace cb {
 
@@ -249,7 +249,7 @@ void PageProcessor::process(const std::string& address, std::string page) {
 
     text = buildCachedLyrics(text, address, m_filterName);
     // The help notice is about a new unfiltered download that will be kept.
-    if (m_filterName.empty() && !m_mending && !m_host.cache().isLocked(song.key)) {
+    if (m_filterName.empty() && !m_mending && !m_host.lyricsLocked()) {
         if (m_host.random() < 0.1) {
             m_host.PopUp(m_host.LangText(kTextUnfilteredHelp),
                          options.ServiceRoot +
@@ -273,7 +273,7 @@ void PageProcessor::save(const std::string& text) {
     }
     // A locked entry is not written; its own text is shown instead, and the
     // status line says why, after the display path has reported the source.
-    const CacheWrite write = m_host.cache().saveDownloaded(m_host.songState().key, text);
+    const SavedLyrics write = m_host.saveLyrics(text);
     if (write.locked) {
         finish(write.text, true);
         m_host.Say(m_host.LangText(kTextLocked));
@@ -294,11 +294,8 @@ void PageProcessor::finish(const std::string& text, bool display) {
     m_host.refreshCacheState();
     if (display) {
         std::string shown = text;
-        if (m_host.cache().isLocked(song.key)) {
-            if (std::string locked =
-                    decodeCacheText(getPhile(m_host.cache().SongFileName(song.key, "txt")));
-                !locked.empty())
-                shown = std::move(locked);
+        if (m_host.lyricsLocked()) {
+            if (std::string locked = m_host.lockedLyricsText(); !locked.empty()) shown = std::move(locked);
         }
         m_host.setLyricsText(shown);
         m_host.showLyrics(shown);

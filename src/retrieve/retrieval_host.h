@@ -10,15 +10,22 @@
 #include <string>
 #include <string_view>
 
-#include "app/language.h"
-#include "app/options.h"
-#include "cache/lyrics_cache.h"
-#include "detect/poll_loop.h"
+#include "settings/language.h"
+#include "settings/options.h"
+#include "settings/song_state.h"
 #include "platform/http_client.h"
 #include "platform/view.h"
 #include "retrieve/site_filters.h"
 
 namespace cb {
+
+// What became of lyrics handed to the cache.
+struct SavedLyrics {
+    std::string path;
+    bool locked = false;  // nothing was written: `text` is the entry's own
+    bool failed = false;  // the write failed and the old file stays
+    std::string text;     // what to keep and show
+};
 
 class RetrievalHost {
 public:
@@ -106,7 +113,13 @@ public:
     // The poll loop's hold flag: while set, "next" and "research" do nothing.
     virtual bool onHold() const = 0;
     virtual const SiteFilters& siteFilters() const = 0;
-    virtual LyricsCache& cache() = 0;
+
+    // --- The song's cache entry
+    // Saves downloaded lyrics (with their footer) unless the entry is locked.
+    virtual SavedLyrics saveLyrics(const std::string& text) = 0;
+    virtual bool lyricsLocked() = 0;
+    // The locked entry's own text; "" when there is none.
+    virtual std::string lockedLyricsText() = 0;
     // Uniform in [0, 1).
     virtual double random() = 0;
 

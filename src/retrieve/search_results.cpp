@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "retrieve/entities.h"
 
 namespace cb {

@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "app/files.h"
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/files.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 
 namespace cb {
 

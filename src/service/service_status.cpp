@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 

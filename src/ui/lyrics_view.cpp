@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "app/language.h"
+#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 
 namespace cb {

@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/fake_desktop.h"
-#include "app/temp_folder.h"
+#include "temp_folder.h"
 
 namespace cb::test {
 

@@ -6,10 +6,10 @@
 #include "case_name.h"
 
 #include "app/app_fixture.h"
-#include "app/files.h"
-#include "app/settings_file.h"
-#include "app/strings.h"
-#include "app/temp_folder.h"
+#include "base/files.h"
+#include "settings/settings_file.h"
+#include "base/strings.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {

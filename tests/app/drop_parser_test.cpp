@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/files.h"
-#include "app/strings.h"
+#include "base/files.h"
+#include "base/strings.h"
 #include "case_name.h"
 #include "fake_lyrics_view_host.h"
 #include "temp_folder.h"

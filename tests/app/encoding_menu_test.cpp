@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session_fixture.h"
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 
 namespace cb::test {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "platform/http_client.h"
 #include "platform/socket.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/session_fixture.h"
 #include "case_name.h"
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 namespace {

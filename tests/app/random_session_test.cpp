@@ -10,7 +10,7 @@
 #include <random>
 
 #include "app/session_fixture.h"
-#include "app/strings.h"
+#include "base/strings.h"
 
 namespace cb {
 namespace {

@@ -11,9 +11,9 @@
 #include "app/app.h"
 #include "app/fake_web.h"
 #include "app/fake_desktop.h"
-#include "app/files.h"
-#include "app/temp_folder.h"
-#include "cache/lyrics_file.h"
+#include "base/files.h"
+#include "temp_folder.h"
+#include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
 
 namespace cb::test {

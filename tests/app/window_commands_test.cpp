@@ -6,7 +6,7 @@
 
 #include "app/app_fixture.h"
 #include "app/dialogs.h"
-#include "app/files.h"
+#include "base/files.h"
 
 namespace cb {
 namespace {

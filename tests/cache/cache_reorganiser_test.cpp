@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "app/files.h"
-#include "app/options.h"
-#include "app/temp_folder.h"
+#include "base/files.h"
+#include "settings/options.h"
+#include "temp_folder.h"
 #include "cache/lyrics_cache.h"
 
 namespace cb {

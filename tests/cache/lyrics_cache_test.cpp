@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/files.h"
-#include "app/temp_folder.h"
-#include "cache/lyrics_file.h"
+#include "base/files.h"
+#include "temp_folder.h"
+#include "base/lyrics_file.h"
 #include "case_name.h"
 
 namespace cb {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cache/lyrics_file.h"
+#include "base/lyrics_file.h"
 #include "case_name.h"
 
 namespace cb {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/files.h"
-#include "app/options.h"
-#include "app/temp_folder.h"
+#include "base/files.h"
+#include "settings/options.h"
+#include "temp_folder.h"
 #include "cache/lyrics_cache.h"
 #include "case_name.h"
 

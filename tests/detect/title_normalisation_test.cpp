@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "case_name.h"
-#include "detect/character_filter.h"
+#include "base/character_filter.h"
 
 namespace cb {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "retrieve/entities.h"
 
 // Decoding never lengthens a text, and valid UTF-8 stays valid.

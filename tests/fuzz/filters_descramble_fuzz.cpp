@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 #include "retrieve/filter_scrambler.h"
 #include "retrieve/site_filters.h"
 

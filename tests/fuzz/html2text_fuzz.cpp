@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "retrieve/html_to_text.h"
 
 // The first byte sets the follow counter and the song name's length (taken

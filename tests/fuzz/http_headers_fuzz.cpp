@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "retrieve/http_parsing.h"
 #include "retrieve/page_downloader.h"
 

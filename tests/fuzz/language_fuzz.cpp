@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/language.h"
+#include "settings/language.h"
 
 // Any bytes as a language file; every text number and parameter use is safe.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

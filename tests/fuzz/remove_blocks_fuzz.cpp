@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "retrieve/remove_blocks.h"
+#include "base/remove_blocks.h"
 
 // The first byte picks a marker pair; the result is never longer than the input.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace {
 std::string readAndSave(std::string_view text) {

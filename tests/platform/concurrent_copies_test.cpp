@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "../app/temp_folder.h"
+#include "temp_folder.h"
 #include "qt_wait.h"
 
 namespace cb {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "case_name.h"
 
 namespace cb {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "platform/clock.h"
 #include "qt_wait.h"
 #include "retrieve/page_downloader.h"

@@ -13,8 +13,8 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include "../app/temp_folder.h"
-#include "app/files.h"
+#include "temp_folder.h"
+#include "base/files.h"
 #include "platform/compress.h"
 #include "platform/loopback_web.h"
 #include "qt_wait.h"

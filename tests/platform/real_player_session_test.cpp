@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "../app/temp_folder.h"
-#include "app/files.h"
+#include "temp_folder.h"
+#include "base/files.h"
 #include "platform/loopback_web.h"
 #include "platform/real_player.h"
 #include "qt_wait.h"

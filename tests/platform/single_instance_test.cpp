@@ -9,7 +9,7 @@
 
 #include "qt_wait.h"
 
-#include "../app/temp_folder.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 #include "case_name.h"
 
 namespace cb {

@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/options.h"
-#include "app/strings.h"
-#include "app/temp_folder.h"
-#include "cache/lyrics_cache.h"
-#include "detect/poll_loop.h"
+#include "settings/options.h"
+#include "base/strings.h"
+#include "temp_folder.h"
+#include "base/files.h"
+#include "base/lyrics_file.h"
+#include "settings/song_state.h"
 #include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
 
@@ -22,7 +23,7 @@ namespace cb::test {
 
 class FakeRetrievalHost : public RetrievalHost {
 public:
-    FakeRetrievalHost() : m_cache(opts, folder.path()) {
+    FakeRetrievalHost() {
         SetDefaults(opts, folder.path());
         opts.CachePath = folder.path() + "/lyrics";
         opts.SearchEngine = "http://127.0.0.1:9/";
@@ -167,7 +168,21 @@ public:
     SongState& songState() override { return song; }
     bool onHold() const override { return hold; }
     const SiteFilters& siteFilters() const override { return filters; }
-    LyricsCache& cache() override { return m_cache; }
+    // The song's cache entry: one file, locked by its read-only bit.
+    std::string cacheFile() const { return folder.path() + "/" + song.key.artist + " - " + song.key.song + ".txt"; }
+    void setLocked(bool locked) { setReadOnly(cacheFile(), locked); }
+    SavedLyrics saveLyrics(const std::string& text) override {
+        SavedLyrics saved{cacheFile(), lyricsLocked(), false, text};
+        if (saved.locked) {
+            saved.text = lockedLyricsText();
+            if (saved.text.empty()) saved.text = text;
+        } else {
+            saved.failed = !putPhile(saved.path, text);
+        }
+        return saved;
+    }
+    bool lyricsLocked() override { return (GetAttrX(cacheFile()) & kAttrReadOnly) != 0; }
+    std::string lockedLyricsText() override { return lyricsLocked() ? decodeCacheText(getPhile(cacheFile())) : ""; }
     double random() override {
         if (randoms.empty()) return 0.99;
         const double r = randoms.front();
@@ -186,9 +201,6 @@ public:
         }
         return false;
     }
-
-private:
-    LyricsCache m_cache;
 };
 
 }  // namespace cb::test

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/files.h"
-#include "app/strings.h"
-#include "app/utf8.h"
+#include "base/files.h"
+#include "base/strings.h"
+#include "base/utf8.h"
 #include "case_name.h"
 #include "retrieve/address.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "case_name.h"
 #include "platform/clock.h"
 #include "platform/socket.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/files.h"
+#include "base/files.h"
 #include "case_name.h"
 #include "retrieve/fake_retrieval_host.h"
 
@@ -58,7 +58,7 @@ protected:
         host.deliver();
         ASSERT_GT(retrieval.search.resultPage().size(), 10u);
     }
-    std::string cacheFile() { return host.cache().SongFileName(host.song.key, "txt"); }
+    std::string cacheFile() { return host.cacheFile(); }
     std::string cached() { return getPhile(cacheFile()); }
     bool rejected() const {
         return retrieval.search.candidateIndex() == 2 && host.song.handledTitle == kSearchMarker &&
@@ -271,11 +271,12 @@ TEST_F(ProcessPageTest, LockedCacheIsNeverOverwritten) {
     const std::string locked =
         "My own corrected lyrics\r\n----------------\r\n* Downloaded from: x\r\n* No filter used";
     putPhile(cacheFile(), locked);
-    ASSERT_TRUE(host.cache().setLocked(host.song.key, true));
+    host.setLocked(true);
+    ASSERT_TRUE(host.lyricsLocked());
     process(kVaultPage, fixture("lyricsvault_song.html"));
     EXPECT_EQ(cached(), locked);
     EXPECT_EQ(host.shown, std::vector<std::string>{locked});
-    host.cache().setLocked(host.song.key, false);
+    host.setLocked(false);
 }
 
 TEST_F(ProcessPageTest, WithoutSaveFlagNoFooterAndNoWrite) {

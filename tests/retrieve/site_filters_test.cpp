@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "app/files.h"
-#include "app/temp_folder.h"
+#include "base/files.h"
+#include "temp_folder.h"
 #include "case_name.h"
 #include "retrieve/filter_scrambler.h"
 

@@ -9,9 +9,9 @@
 
 #include "app/app.h"
 #include "app/fakes.h"
-#include "app/files.h"
-#include "app/temp_folder.h"
-#include "cache/lyrics_file.h"
+#include "base/files.h"
+#include "temp_folder.h"
+#include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
 #include "platform/fake_mpris_player.h"
 #include "platform/qt/mpris_player_source.h"

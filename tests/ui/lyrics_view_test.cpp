@@ -16,7 +16,7 @@
 #include "qt_wait.h"
 
 #include "../app/fake_lyrics_view_host.h"
-#include "../app/temp_folder.h"
+#include "temp_folder.h"
 
 namespace cb {
 

@@ -15,9 +15,9 @@
 #include "real_window.h"
 
 #include "../app/fakes.h"
-#include "../app/temp_folder.h"
+#include "temp_folder.h"
 #include "app/app.h"
-#include "app/files.h"
+#include "base/files.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
 #include "ui/karaoke_line_window.h"

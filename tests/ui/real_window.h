@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../app/fakes.h"
-#include "../app/temp_folder.h"
+#include "temp_folder.h"
 #include "app/app.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"

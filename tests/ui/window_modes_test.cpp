@@ -22,7 +22,7 @@
 #include "real_window.h"
 
 #include "app/dialogs.h"
-#include "app/files.h"
+#include "base/files.h"
 #include "app/interface_texts.h"
 #include "ui/button_rows.h"
 #include "ui/font_dialog.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/strings.h"
+#include "base/strings.h"
 #include "detect/player_captions.h"
 
 namespace cb {
