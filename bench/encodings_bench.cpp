@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/charsets.h"
-#include "retrieve/page_decoding.h"
 #include "base/url_codec.h"
+#include "retrieve/page_decoding.h"
 
 namespace {
 

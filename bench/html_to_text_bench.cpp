@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/remove_blocks.h"
 #include "retrieve/entities.h"
 #include "retrieve/html_to_text.h"
 #include "retrieve/html_tokenizer.h"
-#include "base/remove_blocks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main window's own costs: building it (controls, menus, our rendered
 // icons) and one layout pass, which runs on every resize.
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include "ui/main_window.h"
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "settings/options.h"
 #include "cache/lyrics_cache.h"
 #include "retrieve/page_processor.h"
 #include "retrieve/retrieval_host.h"
+#include "settings/options.h"
 
 namespace {
 

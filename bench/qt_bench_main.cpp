@@ -1,7 +1,7 @@
 // Benchmarks that need Qt's event loop (and windows) share this main.
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     // Windows are measured without a screen unless one is asked for.

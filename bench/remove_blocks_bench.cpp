@@ -9,7 +9,8 @@ namespace {
 std::string pageWithComments(int comments) {
     std::string page;
     for (int i = 0; i < comments; ++i)
-        page += "<p>Verse line " + std::to_string(i) + "</p><!-- ad slot " + std::to_string(i) + " -->\n";
+        page += "<p>Verse line " + std::to_string(i) + "</p><!-- ad slot " + std::to_string(i) +
+                " -->\n";
     return page;
 }
 

@@ -3,19 +3,19 @@
 // page processing, saving and display. Ticks are driven at once instead of
 // every 200 ms, so the figure is the program's own processing and waiting.
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/app.h"
 #include "app/fakes.h"
-#include "temp_folder.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/qt/qt_socket.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -29,11 +29,13 @@ const QByteArray kLyricsPage =
 std::string resultPage() {
     std::string page =
         "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
-        "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - 4 of about 4. </p>";
+        "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - 4 of "
+        "about 4. </p>";
     const char* sites[] = {"first", "second", "third", "fourth"};
     for (int i = 0; i < 4; ++i)
-        page += "<p><b>" + std::to_string(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www." +
-                sites[i] + ".test/song.html&amp;e=4\" target=nw>Road Song Lyrics</a></p>";
+        page += "<p><b>" + std::to_string(i + 1) +
+                "</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www." + sites[i] +
+                ".test/song.html&amp;e=4\" target=nw>Road Song Lyrics</a></p>";
     return page + "</body></html>";
 }
 
@@ -46,13 +48,16 @@ public:
             while (QTcpSocket* client = m_server.nextPendingConnection()) {
                 QObject::connect(client, &QTcpSocket::readyRead, client, [client] {
                     const QByteArray request = client->readAll();
-                    const QByteArray body =
-                        request.startsWith("GET http://search.test/") ? QByteArray::fromStdString(resultPage())
-                        : request.contains("third.test")
-                            ? kLyricsPage
-                            : QByteArray("<html><body><div id=\"lyrics\">page not found</div></body></html>");
+                    const QByteArray body = request.startsWith("GET http://search.test/")
+                                                ? QByteArray::fromStdString(resultPage())
+                                            : request.contains("third.test")
+                                                ? kLyricsPage
+                                                : QByteArray(
+                                                      "<html><body><div id=\"lyrics\">page not "
+                                                      "found</div></body></html>");
                     client->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                                  QByteArray::number(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body);
                     client->disconnectFromHost();
                 });
                 QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
@@ -65,14 +70,14 @@ private:
     QTcpServer m_server;
 };
 
-
 void BM_UncachedSongRoad(benchmark::State& state) {
     Web web;
     for (auto _ : state) {
         state.PauseTiming();
         test::TempFolder home;
         home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                       std::to_string(web.port()) + "\r\n[SearchEngine] http://search.test/\r\n");
+                                       std::to_string(web.port()) +
+                                       "\r\n[SearchEngine] http://search.test/\r\n");
         // No site filters: the queue keeps the engine's order, so the first two
         // candidates are fetched and turned down before the third.
         test::FakeView view;
@@ -85,8 +90,9 @@ void BM_UncachedSongRoad(benchmark::State& state) {
         test::FakePlayer player;
         QtSocket socket;
         CurlHttpClient http;
-        App app(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-                Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
+        App app(
+            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+            Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
         app.load();
         std::string found;
         bool done = false;
@@ -94,7 +100,9 @@ void BM_UncachedSongRoad(benchmark::State& state) {
             found = lyrics;
             done = true;
         });
-        if (std::getenv("ROAD_VERBOSE")) app.setVerboseSink([](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); });
+        if (std::getenv("ROAD_VERBOSE"))
+            app.setVerboseSink(
+                [](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); });
         player.play("Road Artist - Road Song");
         state.ResumeTiming();
 

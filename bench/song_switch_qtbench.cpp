@@ -2,19 +2,19 @@
 // a fake MPRIS player on the session bus, the real player query adapter and the
 // core with a recording view. Run under dbus-run-session.
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <benchmark/benchmark.h>
 
 #include "app/app.h"
 #include "app/fakes.h"
 #include "base/files.h"
-#include "temp_folder.h"
 #include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
 #include "platform/fake_mpris_player.h"
 #include "platform/qt/mpris_player_source.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -41,8 +41,9 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
     const char* songs[2][2] = {{"Bench Artist", "First Song"}, {"Bench Artist", "Second Song"}};
     for (auto& song : songs) {
         DividedTitle d = DivideTitle(std::string(song[0]) + " - " + song[1], 0);
-        putPhile(app.cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt"),
-                 buildCachedLyrics(std::string("Words of ") + song[1], "http://127.0.0.1/", "site"));
+        putPhile(
+            app.cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt"),
+            buildCachedLyrics(std::string("Words of ") + song[1], "http://127.0.0.1/", "site"));
     }
     test::FakeMprisPlayer fake(QStringLiteral("cantaboxbench1"), {});
     QElapsedTimer settle;
@@ -55,8 +56,8 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
         const std::string expected = std::string("Words of ") + song[1];
         QElapsedTimer clockTime;
         clockTime.start();
-        fake.change(test::FakeMprisPlayer::playing(test::FakeMprisPlayer::song(
-            QString::fromUtf8(song[0]), QString::fromUtf8(song[1]))));
+        fake.change(test::FakeMprisPlayer::playing(
+            test::FakeMprisPlayer::song(QString::fromUtf8(song[0]), QString::fromUtf8(song[1]))));
         while (view.lyrics != expected && clockTime.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(static_cast<double>(clockTime.nsecsElapsed()) / 1e9);
@@ -67,6 +68,9 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
         next = 1 - next;
     }
 }
-BENCHMARK(BM_SongSwitchToCachedLyrics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SongSwitchToCachedLyrics)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,11 +16,9 @@
 #include "app/app.h"
 #include "app/headless_view.h"
 #include "base/strings.h"
-#include "settings/program_folder.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
-#include "platform/curl/curl_http_client.h"
-#include "platform/zlib/zlib_decoder.h"
 #include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
@@ -28,6 +26,8 @@
 #include "platform/qt/qt_socket.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/single_instance.h"
+#include "platform/zlib/zlib_decoder.h"
+#include "settings/program_folder.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -51,8 +51,10 @@ const char kUsage[] =
 
 std::vector<std::string> languageFallbackFolders(const QString& executableDir) {
     std::vector<std::string> folders;
-    const QString installed = QDir(executableDir).absoluteFilePath(QStringLiteral("../share/cantabox/lang"));
-    if (QFileInfo(installed).isDir()) folders.push_back(QDir(installed).canonicalPath().toStdString());
+    const QString installed =
+        QDir(executableDir).absoluteFilePath(QStringLiteral("../share/cantabox/lang"));
+    if (QFileInfo(installed).isDir())
+        folders.push_back(QDir(installed).canonicalPath().toStdString());
 #ifdef CANTABOX_SOURCE_LANG_DIR
     folders.emplace_back(CANTABOX_SOURCE_LANG_DIR);
 #endif
@@ -103,14 +105,17 @@ struct Adapters {
         hotKeys = std::move(x11);
     }
     cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
-        return cb::Platform{view, timers, clock, *hotKeys, registry, instance, shell, player, socket, http};
+        return cb::Platform{view,     timers, clock,  *hotKeys, registry,
+                            instance, shell,  player, socket,   http};
     }
     void wire(cb::App& app, bool verbose) {
         app.setContentDecoder(&decoder);
         timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
         if (x11Keys) x11Keys->setHandler([&app](int id) { app.onHotKey(id); });
         if (verbose)
-            app.setVerboseSink([](const std::string& line) { std::fprintf(stderr, "cantabox: %s\n", line.c_str()); });
+            app.setVerboseSink([](const std::string& line) {
+                std::fprintf(stderr, "cantabox: %s\n", line.c_str());
+            });
     }
 };
 
@@ -136,8 +141,8 @@ int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
         QCoreApplication::quit();
     });
     if (app.load() != cb::App::LoadOutcome::Running) {
-        std::fprintf(stderr, "cantabox: could not start%s%s\n", app.startError().empty() ? "" : ": ",
-                     app.startError().c_str());
+        std::fprintf(stderr, "cantabox: could not start%s%s\n",
+                     app.startError().empty() ? "" : ": ", app.startError().c_str());
         return 2;
     }
     app.pollLoop().state().pendingTitle = title + "|";

@@ -2,8 +2,8 @@
 // Waiting for the event loop inside GoogleTest. QtTest's QTRY_* macros report
 // to QtTest's own log, which GoogleTest never reads, so a failed wait would pass.
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #define ASSERT_SOON_EQ(actual, expected, timeoutMs)                                 \
     do {                                                                            \

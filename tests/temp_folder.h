@@ -12,7 +12,8 @@ namespace cb::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cantabox-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cantabox-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {

@@ -7,18 +7,18 @@
 #include <memory>
 
 #include "app/dialogs.h"
-#include "base/files.h"
 #include "app/interface_texts.h"
 #include "app/lyrics_view_logic.h"
-#include "settings/settings_file.h"
+#include "base/charsets.h"
+#include "base/files.h"
+#include "base/lyrics_file.h"
 #include "base/strings.h"
+#include "base/url_codec.h"
 #include "base/utf8.h"
 #include "cache/lyrics_display.h"
-#include "base/lyrics_file.h"
 #include "detect/visualiser_file.h"
 #include "retrieve/http_parsing.h"
-#include "base/url_codec.h"
-#include "base/charsets.h"
+#include "settings/settings_file.h"
 
 namespace cb {
 
@@ -97,7 +97,8 @@ App::LoadOutcome App::load() {
     // A file that was not read whole would lose its tail on the next save.
     if (settingsFileTooLarge(m_folders.program)) {
         m_settingsReadOnly = true;
-        verbose("settings.txt is larger than " + std::to_string(kSettingsReadCap) + " bytes: it is not rewritten");
+        verbose("settings.txt is larger than " + std::to_string(kSettingsReadCap) +
+                " bytes: it is not rewritten");
     }
     applyLoadedAppearance();
     if (!SetLang(m_options.Language)) {
@@ -192,8 +193,8 @@ App::LoadOutcome App::load() {
 }
 
 void App::applyLoadedAppearance() {
-    m_view.applyAppearance(Appearance{m_options.FontName, m_options.FontSize,
-                                      m_options.FontColor, m_options.Background});
+    m_view.applyAppearance(Appearance{m_options.FontName, m_options.FontSize, m_options.FontColor,
+                                      m_options.Background});
     if (m_options.Top || m_options.Left || m_options.Height || m_options.Width) {
         WindowRect rect = m_view.windowRect();
         rect.top = m_options.Top.value_or(rect.top);
@@ -279,7 +280,9 @@ void App::onTimer(TimerId id) {
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.Timer1_Timer();
             break;
-        case TimerId::timSave: onSaveTimer(); break;
+        case TimerId::timSave:
+            onSaveTimer();
+            break;
         case TimerId::timHide:
             // About three seconds without the pointer moving hide compact mode's bars.
             if (++m_hideCounter >= 3) {
@@ -287,20 +290,30 @@ void App::onTimer(TimerId id) {
                 if (m_options.Compact) m_view.setBarsVisible(false);
             }
             break;
-        case TimerId::Timer2: m_notices.onPopupTimer(); break;
-        case TimerId::Timer3: Timer3_Timer(); break;
-        case TimerId::timStatusbar: m_notices.onStatusTimer(); break;
+        case TimerId::Timer2:
+            m_notices.onPopupTimer();
+            break;
+        case TimerId::Timer3:
+            Timer3_Timer();
+            break;
+        case TimerId::timStatusbar:
+            m_notices.onStatusTimer();
+            break;
         case TimerId::timStatusBarDbl:
             m_timers.stop(id);
             fetchBestKaraoke();
             break;
-        default: m_timers.stop(id); break;
+        default:
+            m_timers.stop(id);
+            break;
     }
 }
 
 void App::onHotKey(int /*id*/) {
-    if (m_view.isForeground()) m_view.minimizeWindow();
-    else m_view.restoreWindow();
+    if (m_view.isForeground())
+        m_view.minimizeWindow();
+    else
+        m_view.restoreWindow();
 }
 
 void App::onTrayClicked(TrayClick click) {
@@ -326,7 +339,8 @@ void App::onLyricsPointerMoved(double y, double toolbarHeight, double statusBarT
 }
 
 void App::restartBarHiding() {
-    if (m_options.Compact && !m_timers.isRunning(TimerId::timHide)) m_timers.start(TimerId::timHide, 1000);
+    if (m_options.Compact && !m_timers.isRunning(TimerId::timHide))
+        m_timers.start(TimerId::timHide, 1000);
 }
 
 void App::onPopupLinkClicked() {
@@ -336,16 +350,16 @@ void App::onPopupLinkClicked() {
 }
 
 void App::onConnectionPanelClicked() {
-    if (m_options.IsNetwork &&
-        messageBox(LangText(163), MessageButtons::OkCancel, MessageIcon::Question) ==
-            MessageAnswer::Cancel)
+    if (m_options.IsNetwork && messageBox(LangText(163), MessageButtons::OkCancel,
+                                          MessageIcon::Question) == MessageAnswer::Cancel)
         return;
     m_options.IsNetwork = !m_options.IsNetwork;
     ShowConnectionState();
     SaveOptions();
 }
 
-void App::onStatusPanelClicked(const std::string& key, const std::string& picture, const std::string& text) {
+void App::onStatusPanelClicked(const std::string& key, const std::string& picture,
+                               const std::string& text) {
     if (key == "status") {
         prepareReportMenu(text);
         m_view.showReportMenu();
@@ -357,8 +371,10 @@ void App::onStatusPanelClicked(const std::string& key, const std::string& pictur
     } else if (key == "connection") {
         onConnectionPanelClicked();
     } else if (key == "cleaned") {
-        if (picture == "correct") showCacheInfo();
-        else showCleanupForm();
+        if (picture == "correct")
+            showCacheInfo();
+        else
+            showCleanupForm();
     } else if (key == "player" || key == "fromcache") {
         showCacheInfo();
     }
@@ -393,7 +409,8 @@ void App::translateLyrics() {
         PopUp(LangText(227), "", "e");
         return;
     }
-    m_shell.openUrl(m_options.ServiceRoot + "cantabox/show.php?u=" + URLEncode(GetLyricsSource(m_lyricsText), true));
+    m_shell.openUrl(m_options.ServiceRoot +
+                    "cantabox/show.php?u=" + URLEncode(GetLyricsSource(m_lyricsText), true));
 }
 
 void App::mnuexit_Click() {
@@ -444,10 +461,10 @@ bool App::SetLang(const std::string& name) {
         std::string searched = m_folders.program;
         for (const std::string& folder : m_folders.languageFallback) searched += ", " + folder;
         m_startError = "no language file " + languageFileName(name) +
-                       (equalsNoCase(name, "English") ? "" : " or " + languageFileName("English")) + " in " +
-                       searched;
-        messageBox("No Language file present. Quitting\n\n(" + m_startError + ")", MessageButtons::Ok,
-                   MessageIcon::Exclamation);
+                       (equalsNoCase(name, "English") ? "" : " or " + languageFileName("English")) +
+                       " in " + searched;
+        messageBox("No Language file present. Quitting\n\n(" + m_startError + ")",
+                   MessageButtons::Ok, MessageIcon::Exclamation);
         return false;
     }
     // A legacy language file names its character set on its first line.
@@ -588,8 +605,9 @@ void App::onSaveTimer() {
     m_timers.stop(TimerId::timSave);
     const SongState& song = m_poll.state();
     if (!m_autosave.timerFired(song.currentTitle)) return;
-    CacheWrite write = m_cache.autosave(song.key, m_view.lyricsText(),
-                                        m_options.Compact ? compactHeader(song.artist, song.song) : "");
+    CacheWrite write =
+        m_cache.autosave(song.key, m_view.lyricsText(),
+                         m_options.Compact ? compactHeader(song.artist, song.song) : "");
     if (write.locked) {
         Say(LangText(kTextLocked));
     } else if (write.failed) {
@@ -635,7 +653,8 @@ int App::MsgBoxX(const std::string& text, int style, const std::string& title) {
     return static_cast<int>(CustomMsgBox(text, style, title, "", "", "", "").answer);
 }
 
-std::string App::InputBoxX(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+std::string App::InputBoxX(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) {
     ModalScope scope(*this, m_modal);
     return m_view.inputBox(prompt, title, defaultText).value_or(std::string());
 }
@@ -644,8 +663,8 @@ MessageBoxResult App::CustomMsgBox(const std::string& text, int style, const std
                                    const std::string& caption1, const std::string& caption2,
                                    const std::string& caption3, const std::string& checkBoxText) {
     ModalScope scope(*this, m_modal);
-    MessageBoxResult result =
-        m_view.showMessageBox(buildMessageBox(text, style, title, {caption1, caption2, caption3}, checkBoxText));
+    MessageBoxResult result = m_view.showMessageBox(
+        buildMessageBox(text, style, title, {caption1, caption2, caption3}, checkBoxText));
     if (checkBoxText.empty()) result.ticked = false;
     return result;
 }
@@ -698,7 +717,8 @@ void App::mnuclean_Click() {
     m_lyricsText = write.text;
 }
 
-FetchId App::fetch(const std::string& address, std::size_t maxLength, bool allowCookies, FetchDone done) {
+FetchId App::fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
+                   FetchDone done) {
     HttpOptions http = httpOptionsFrom(m_options, RndUserAgent(m_clock.random()));
     http.maxLength = maxLength;
     http.withCookies = allowCookies;
@@ -770,16 +790,20 @@ void App::downloadFinished(const DownloadResult& result) {
     switch (result.outcome) {
         case DownloadOutcome::Page:
             m_currentAddress = result.address;
-            verbose("page: " + result.address + " (" + std::to_string(result.body.size()) + " bytes)");
-            m_retrieval.pages.ProcessPage(DownloadedPage{result.address, result.body, result.contentType});
+            verbose("page: " + result.address + " (" + std::to_string(result.body.size()) +
+                    " bytes)");
+            m_retrieval.pages.ProcessPage(
+                DownloadedPage{result.address, result.body, result.contentType});
             break;
         case DownloadOutcome::Stopped:
         case DownloadOutcome::Replaced:
             break;
         default:
             verbose("download failed: " + result.address + " (" + result.reason + ")");
-            // The socket-error rule: with results to fall back on, the next tick takes the next one.
-            if (m_retrieval.search.resultPage().size() > 10) m_retrieval.search.moveToNextCandidate();
+            // The socket-error rule: with results to fall back on, the next tick takes the next
+            // one.
+            if (m_retrieval.search.resultPage().size() > 10)
+                m_retrieval.search.moveToNextCandidate();
             break;
     }
 }
@@ -794,7 +818,8 @@ void App::RefreshToolbar() {
         queue.empty() || m_retrieval.search.candidateIndex() < static_cast<int>(queue.size()) - 1;
     setButtonEnabled("next", !locked && moreResults);
     for (const char* key : {"reload", "stop"}) setButtonEnabled(key, !locked);
-    for (const char* entry : {"mnunext", "mnureload", "mnuclean"}) m_view.setMenuEnabled(entry, !locked);
+    for (const char* entry : {"mnunext", "mnureload", "mnuclean"})
+        m_view.setMenuEnabled(entry, !locked);
     m_view.saveToolbarLayout();
 }
 
@@ -837,21 +862,25 @@ void App::printLyrics() {
     const std::string title = m_view.songTitle();
     // The title names a file: no folder separators or control characters.
     std::string safe;
-    for (char c : title) safe += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+    for (char c : title)
+        safe += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) ? '_' : c;
     const std::string path = m_folders.program + "/Cantabox - " + safe + " .txt";
-    if (!writeFileAtomically(path, title + "\r\n" + std::string(21, '*') + "\r\n\r\n" + lyrics)) return;
+    if (!writeFileAtomically(path, title + "\r\n" + std::string(21, '*') + "\r\n\r\n" + lyrics))
+        return;
     m_printFiles.push_back(path);
     m_shell.openUrl(path);
 }
 
-void App::openServicePage(const std::string& path) { m_shell.openUrl(m_options.ServiceRoot + path); }
+void App::openServicePage(const std::string& path) {
+    m_shell.openUrl(m_options.ServiceRoot + path);
+}
 
 void App::googleQuery() {
     const SongState& song = m_poll.state();
     std::vector<std::string> keywords = split(m_options.KeyWord, ";");
     const std::string keyword = keywords.empty() ? std::string() : keywords.front();
-    m_shell.openUrl(m_options.SearchEngine + "search?q=" + replaceAll(song.query, " ", "+") + "+" + keyword +
-                    "&hl=en");
+    m_shell.openUrl(m_options.SearchEngine + "search?q=" + replaceAll(song.query, " ", "+") + "+" +
+                    keyword + "&hl=en");
 }
 
 }  // namespace cb

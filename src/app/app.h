@@ -22,13 +22,12 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
-#include "settings/options.h"
+#include "app/poll_loop.h"
+#include "base/charsets.h"
 #include "cache/autosave_tracker.h"
 #include "cache/lyrics_cache.h"
-#include "app/poll_loop.h"
 #include "platform/clock.h"
 #include "platform/hot_keys.h"
 #include "platform/http_client.h"
@@ -39,12 +38,13 @@
 #include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
-#include "base/charsets.h"
 #include "retrieve/page_downloader.h"
 #include "retrieve/page_processor.h"
 #include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
 #include "service/service_status.h"
+#include "settings/language.h"
+#include "settings/options.h"
 
 namespace cb {
 
@@ -62,7 +62,7 @@ struct Platform {
 };
 
 struct Folders {
-    std::string program;                       // writable program folder, "/" separated
+    std::string program;                        // writable program folder, "/" separated
     std::vector<std::string> languageFallback;  // searched for language files after it
 };
 
@@ -92,7 +92,8 @@ public:
     void restartBarHiding();
     void onConnectionPanelClicked();
     // A click on a status bar panel by its key, with the picture and text it shows.
-    void onStatusPanelClicked(const std::string& key, const std::string& picture, const std::string& text);
+    void onStatusPanelClicked(const std::string& key, const std::string& picture,
+                              const std::string& text);
     void onStatusPanelDoubleClicked(const std::string& key);
     // The report menu's rules for what the status panel says, and their reset.
     void prepareReportMenu(const std::string& statusText);
@@ -184,7 +185,9 @@ public:
     const std::string& lyricsText() const { return m_lyricsText; }
     void setLyricsTextOnly(const std::string& text) { m_lyricsText = text; }
     // One line per event of a song's road on standard error, with --verbose.
-    void setVerboseSink(std::function<void(const std::string&)> sink) { m_verbose = std::move(sink); }
+    void setVerboseSink(std::function<void(const std::string&)> sink) {
+        m_verbose = std::move(sink);
+    }
     void verbose(const std::string& line) const {
         if (m_verbose) m_verbose(line);
     }
@@ -193,7 +196,8 @@ public:
     // counts as modal while one is open. Answers are the standard codes.
     int MsgBoxX(const std::string& text, int style, const std::string& title = "Cantabox");
     // The typed text, or empty when cancelled.
-    std::string InputBoxX(const std::string& prompt, const std::string& title, const std::string& defaultText);
+    std::string InputBoxX(const std::string& prompt, const std::string& title,
+                          const std::string& defaultText);
     MessageBoxResult CustomMsgBox(const std::string& text, int style, const std::string& title,
                                   const std::string& caption1, const std::string& caption2,
                                   const std::string& caption3, const std::string& checkBoxText);
@@ -228,7 +232,9 @@ public:
     FetchId fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
                   FetchDone done) override;
     void cancelFetch(FetchId id) override;
-    void lyricsDecodedFrom(std::optional<int> encodingIndex) override { m_decodedFrom = encodingIndex; }
+    void lyricsDecodedFrom(std::optional<int> encodingIndex) override {
+        m_decodedFrom = encodingIndex;
+    }
     void StartDownload(const std::string& address) override;
     void StopDownload(const std::string& text) override;
     std::string currentAddress() const override { return m_currentAddress; }
@@ -246,7 +252,9 @@ public:
     void setSongTitleField(const std::string& text) override { m_view.setSongTitle(text); }
     void openInEditor(const std::string& path) override { m_shell.openUrl(path); }
     void setLyricsViewText(const std::string& text) override { m_view.setLyricsText(text); }
-    void selectLyrics(std::size_t start, std::size_t length) override { m_view.selectLyrics(start, length); }
+    void selectLyrics(std::size_t start, std::size_t length) override {
+        m_view.selectLyrics(start, length);
+    }
     void showSongList(const std::string&) override {}
     void automationStatus(int) override {}
     void automationLyrics(const std::string& lyrics, bool) override {
@@ -295,9 +303,9 @@ public:
 
 private:
     // Call sites of features that later work fills in.
-    void connectITunes() {}            // no iTunes on this platform: the connection stays empty
-    void createAutomationObject() {}   // the automation interface
-    void CheckServiceStatus() {}       // status file request, filter update, update question
+    void connectITunes() {}           // no iTunes on this platform: the connection stays empty
+    void createAutomationObject() {}  // the automation interface
+    void CheckServiceStatus() {}      // status file request, filter update, update question
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
     void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
@@ -369,7 +377,8 @@ private:
     std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;
     int m_hideCounter = 0;
-    std::vector<std::string> m_printFiles;  // removed at unload: the editor may still be reading them
+    std::vector<std::string>
+        m_printFiles;  // removed at unload: the editor may still be reading them
     bool m_fromCache = false;
     bool m_lockPressed = false;  // the "lock" button's state
 

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "base/files.h"
-#include "settings/language.h"
 #include "app/lyrics_view_host.h"
 #include "app/lyrics_view_logic.h"
+#include "base/files.h"
 #include "base/strings.h"
-#include "base/utf8.h"
 #include "base/url_codec.h"
+#include "base/utf8.h"
+#include "settings/language.h"
 
 namespace cb {
 
@@ -48,12 +48,15 @@ std::string afterFirst(std::string_view line, char separator) {
     return std::string(at == npos ? line : line.substr(at + 1));
 }
 
-std::string text222(const LyricsViewHost& host) { return host.LangText(222, kNoParam, kNoParam, kNoParam); }
+std::string text222(const LyricsViewHost& host) {
+    return host.LangText(222, kNoParam, kNoParam, kNoParam);
+}
 
 }  // namespace
 
 bool isPlaylistFileName(std::string_view path) {
-    return endsWithNoCase(path, ".m3u") || endsWithNoCase(path, ".m3u8") || endsWithNoCase(path, ".pls");
+    return endsWithNoCase(path, ".m3u") || endsWithNoCase(path, ".m3u8") ||
+           endsWithNoCase(path, ".pls");
 }
 
 std::vector<std::string> playlistTitles(std::string_view text) {
@@ -103,7 +106,8 @@ FilterLink parseFilterLink(std::string_view decoded) {
     const std::vector<std::string> parts = split(decoded, "@$");
     FilterLink link;
     link.pageAddress = parts[0];
-    if (const std::size_t space = link.pageAddress.find(' '); space != npos) link.pageAddress[space] = '/';
+    if (const std::size_t space = link.pageAddress.find(' '); space != npos)
+        link.pageAddress[space] = '/';
     if (parts.size() > 1) link.startString = parts[1];
     if (parts.size() > 2) link.endString = parts[2];
     return link;
@@ -196,29 +200,30 @@ DropAction examineDrop(const DropInput& drop, LyricsViewHost& host,
 
 void applyDrop(const DropAction& action, LyricsViewHost& host) {
     switch (action.kind) {
-    case DropKind::Skin:
-        GetSkin(host.programFolder());
-        break;
-    case DropKind::FilterLink:
-        // The form takes the lyrics' source from this line.
-        host.setLyricsText(std::string(kCrLf) + "Downloaded from: " + action.pageAddress);
-        host.showFilterSubmission(action.startString, action.endString);
-        break;
-    case DropKind::KaraokeImport:
-        host.KarImport(action.text, true);
-        break;
-    case DropKind::Error:
-        host.messageBox(action.text, MessageButtons::Ok, MessageIcon::Exclamation);
-        break;
-    case DropKind::FetchFirst:
-        break;
-    case DropKind::Batch: {
-        const std::string question =
-            host.LangText(224, std::to_string(action.titleCount), kNoParam, kNoParam);
-        if (host.messageBox(question, MessageButtons::OkCancel, MessageIcon::Question) == MessageAnswer::Ok)
-            host.startBatchDownload(action.titleList);
-        break;
-    }
+        case DropKind::Skin:
+            GetSkin(host.programFolder());
+            break;
+        case DropKind::FilterLink:
+            // The form takes the lyrics' source from this line.
+            host.setLyricsText(std::string(kCrLf) + "Downloaded from: " + action.pageAddress);
+            host.showFilterSubmission(action.startString, action.endString);
+            break;
+        case DropKind::KaraokeImport:
+            host.KarImport(action.text, true);
+            break;
+        case DropKind::Error:
+            host.messageBox(action.text, MessageButtons::Ok, MessageIcon::Exclamation);
+            break;
+        case DropKind::FetchFirst:
+            break;
+        case DropKind::Batch: {
+            const std::string question =
+                host.LangText(224, std::to_string(action.titleCount), kNoParam, kNoParam);
+            if (host.messageBox(question, MessageButtons::OkCancel, MessageIcon::Question) ==
+                MessageAnswer::Ok)
+                host.startBatchDownload(action.titleList);
+            break;
+        }
     }
 }
 

@@ -37,14 +37,17 @@ public:
     void setDisplayCharset(int, bool) override {}
     void setEncodingMenuIndex(int) override {}
     MessageBoxResult showMessageBox(const MessageBoxRequest& request) override;
-    std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> inputBox(const std::string&, const std::string&,
+                                        const std::string&) override {
         return std::nullopt;
     }
     std::optional<FontChoice> chooseFont(const FontRequest&) override { return std::nullopt; }
     std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>&) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseSaveFile(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest&) override {
+        return std::nullopt;
+    }
     WindowState windowState() const override { return WindowState::Minimized; }
     bool isForeground() const override { return false; }
     void showWindow() override {}
@@ -75,7 +78,9 @@ public:
         m_karaokeLine.innerWidth = w;
         m_karaokeLine.innerHeight = h;
     }
-    void setKaraokeLineAlignment(std::int32_t alignment) override { m_karaokeLine.alignment = alignment; }
+    void setKaraokeLineAlignment(std::int32_t alignment) override {
+        m_karaokeLine.alignment = alignment;
+    }
     void showKaraokeLine(bool visible) override { m_karaokeLine.visible = visible; }
     KaraokeLineState karaokeLineState() const override { return m_karaokeLine; }
     void applyDisplayFonts() override {}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/language.h"
 #include "platform/view.h"
+#include "settings/language.h"
 
 namespace cb {
 

@@ -67,11 +67,13 @@ std::string firstCodePoints(std::string_view text, std::size_t count) {
 bool isSearchLetter(char32_t c) {
     if (between(c, U'a', U'z') || between(c, U'A', U'Z')) return true;
     if (c < 0xC0) return false;
-    // Latin-1 letters and Latin Extended-A/B; the multiplication and division signs are not letters.
+    // Latin-1 letters and Latin Extended-A/B; the multiplication and division signs are not
+    // letters.
     if (c <= 0x24F) return c != 0xD7 && c != 0xF7;
     if (between(c, 0x1E00, 0x1EFF)) return true;  // Latin Extended Additional (Vietnamese, Welsh)
     // Greek letters, with the tonos forms; skips the unassigned and sign code points.
-    if (c == 0x386 || between(c, 0x388, 0x3FF)) return c != 0x38B && c != 0x38D && c != 0x3A2 && c != 0x3F6;
+    if (c == 0x386 || between(c, 0x388, 0x3FF))
+        return c != 0x38B && c != 0x38D && c != 0x3A2 && c != 0x3F6;
     // Cyrillic letters, without the thousands sign and the combining marks.
     return between(c, 0x400, 0x481) || between(c, 0x48A, 0x52F);
 }
@@ -212,9 +214,10 @@ std::optional<Selection> LyricsViewLogic::stepToMatch(Arrow arrow, std::string_v
     // No other match: back onto the one the arrow just left. In 1-based terms
     // the position is start - length (+2 for Left), selected from position - 1.
     // The start may lie past the end: Right from the last match of the text.
-    const long position =
-        static_cast<long>(selectionStart) - static_cast<long>(length) + (arrow == Arrow::Left ? 2 : 0);
-    const std::size_t start = static_cast<std::size_t>(std::clamp(position - 1, 0L, static_cast<long>(size)));
+    const long position = static_cast<long>(selectionStart) - static_cast<long>(length) +
+                          (arrow == Arrow::Left ? 2 : 0);
+    const std::size_t start =
+        static_cast<std::size_t>(std::clamp(position - 1, 0L, static_cast<long>(size)));
     return Selection{start, std::min(length, size - start)};
 }
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "settings/options.h"
 #include "platform/timers.h"
 #include "platform/view.h"
+#include "settings/options.h"
 
 namespace cb {
 

@@ -61,15 +61,18 @@ void PollLoop::takeUpNewSong() {
     view.setStatusToolTip("fromcache", m_app.LangText(193));
     view.setStatusPicture("cleaned", "");
 
-    DividedTitle divided =
-        DivideTitle(CleanWinampTitle(m_state.currentTitle, options.RemoveBrackets), options.FilterDigits);
+    DividedTitle divided = DivideTitle(
+        CleanWinampTitle(m_state.currentTitle, options.RemoveBrackets), options.FilterDigits);
     m_state.artist = divided.artist;
     m_state.song = divided.song;
     m_state.key = SongKey{divided.fileArtist, divided.fileSong};
     m_state.query = CreateQuery(m_state.artist, m_state.song, options.Ignored);
-    if (retry) search.setRetry(false);
-    else search.newSong(m_state.query);
-    view.setSongTitle(m_state.artist.empty() ? m_state.song : m_state.artist + " - " + m_state.song);
+    if (retry)
+        search.setRetry(false);
+    else
+        search.newSong(m_state.query);
+    view.setSongTitle(m_state.artist.empty() ? m_state.song
+                                             : m_state.artist + " - " + m_state.song);
     m_state.cachePath = m_app.cache().SongFileName(m_state.key, "txt");
     m_app.verbose("song: \"" + m_state.currentTitle + "\" -> artist \"" + m_state.artist +
                   "\", song \"" + m_state.song + "\"");
@@ -95,18 +98,20 @@ void PollLoop::takeUpNewSong() {
 
 void PollLoop::renameOnChange() {
     const Options& options = m_app.options();
-    const std::string previous = CleanWinampTitle(m_state.previousPlayerTitle, options.RemoveBrackets);
+    const std::string previous =
+        CleanWinampTitle(m_state.previousPlayerTitle, options.RemoveBrackets);
     const std::string current = CleanWinampTitle(m_state.currentTitle, options.RemoveBrackets);
     // Only a typed title that found lyrics differs here; nothing to keep otherwise.
     if (previous.empty() || equalsNoCase(previous, current) || m_app.lyricsText().empty()) return;
     Freeze(true);
     bool store = options.AutoReSave;
     if (!store)
-        store = m_app.messageBox(m_app.LangText(188), MessageButtons::YesNo, MessageIcon::Question) ==
-                MessageAnswer::Yes;
+        store = m_app.messageBox(m_app.LangText(188), MessageButtons::YesNo,
+                                 MessageIcon::Question) == MessageAnswer::Yes;
     if (store) {
         DividedTitle divided = DivideTitle(previous, options.FilterDigits);
-        m_app.cache().storeLyrics(SongKey{divided.fileArtist, divided.fileSong}, m_app.lyricsText());
+        m_app.cache().storeLyrics(SongKey{divided.fileArtist, divided.fileSong},
+                                  m_app.lyricsText());
     }
     Freeze(false);
 }
@@ -120,8 +125,10 @@ void PollLoop::takeTypedTitle(const std::string& title) {
 }
 
 void PollLoop::Freeze(bool on) {
-    if (on) m_app.timers().stop(TimerId::Timer1);
-    else m_app.timers().start(TimerId::Timer1, kPollIntervalMs);
+    if (on)
+        m_app.timers().stop(TimerId::Timer1);
+    else
+        m_app.timers().start(TimerId::Timer1, kPollIntervalMs);
     m_app.view().setWindowEnabled(!on);
 }
 
@@ -132,8 +139,10 @@ void PollLoop::Player(const std::string& id, const std::string& displayName) {
     if (id != "none") {
         view.setButtonEnabled("karaoke", true);
         view.setStatusPicture("player", id);
-        view.setStatusToolTip("player", m_app.LangText(176, displayName.empty() ? id : displayName));
-        m_app.verbose("player found: " + id + (displayName.empty() ? "" : " (" + displayName + ")"));
+        view.setStatusToolTip("player",
+                              m_app.LangText(176, displayName.empty() ? id : displayName));
+        m_app.verbose("player found: " + id +
+                      (displayName.empty() ? "" : " (" + displayName + ")"));
     } else {
         view.setStatusPicture("player", "");
         view.setStatusToolTip("player", m_app.LangText(106));

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "settings/song_state.h"
 #include "platform/player_source.h"
+#include "settings/song_state.h"
 
 namespace cb {
 

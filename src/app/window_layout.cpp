@@ -6,9 +6,9 @@ namespace cb {
 
 namespace {
 
-constexpr double kGoMargin = 80;      // room the title row leaves around btnGo
-constexpr double kPickGap = 30;       // between btnGo and cmbQuickPick
-constexpr double kGoDrop = 30;        // btnGo sits lower than the title box
+constexpr double kGoMargin = 80;        // room the title row leaves around btnGo
+constexpr double kPickGap = 30;         // between btnGo and cmbQuickPick
+constexpr double kGoDrop = 30;          // btnGo sits lower than the title box
 constexpr double kInstructions = 1000;  // lblKarInstr's share while recording
 constexpr double kStripLeft = 100;
 constexpr double kStripButton = 200;
@@ -36,9 +36,10 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
         double titleWidth = width - in.btnGoWidth - kGoMargin;
         if (in.keywordListOnMain) titleWidth -= in.quickPickWidth + kPickGap;
         row.songTitle = {0, in.toolbarHeight, std::max(titleWidth, 0.0), in.titleBoxHeight};
-        row.btnGo = {row.songTitle.right() + kGoMargin / 2, in.toolbarHeight + kGoDrop, in.btnGoWidth,
-                     in.titleBoxHeight - kGoDrop};
-        row.quickPick = {width - in.quickPickWidth, in.toolbarHeight, in.quickPickWidth, in.titleBoxHeight};
+        row.btnGo = {row.songTitle.right() + kGoMargin / 2, in.toolbarHeight + kGoDrop,
+                     in.btnGoWidth, in.titleBoxHeight - kGoDrop};
+        row.quickPick = {width - in.quickPickWidth, in.toolbarHeight, in.quickPickWidth,
+                         in.titleBoxHeight};
         out.titleRow = row;
         out.statusMinWidth = std::max(width - otherPanelsWidth, 0.0);
     }
@@ -46,8 +47,8 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
     if (in.windowHeight > 1000) {
         ViewColumn c;
         double top = in.toolbarHeight + in.titleBoxHeight;
-        double height = in.clientHeight - in.toolbarHeight - in.titleBoxHeight - in.statusBarHeight -
-                        in.progressBarHeight;
+        double height = in.clientHeight - in.toolbarHeight - in.titleBoxHeight -
+                        in.statusBarHeight - in.progressBarHeight;
         if (in.compact) {
             top = 0;
             height = in.clientHeight;
@@ -56,13 +57,14 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
         c.text1 = {0, top, width, height};
         c.frmKaraoke = c.text1;
         c.lstKaraoke = {0, 0, width, in.recording ? std::max(height - kInstructions, 0.0) : height};
-        c.lblKarInstr = {0, c.lstKaraoke.height, std::max(width - 200, 0.0), in.recording ? kInstructions : 0};
+        c.lblKarInstr = {0, c.lstKaraoke.height, std::max(width - 200, 0.0),
+                         in.recording ? kInstructions : 0};
         const double progressTop = in.clientHeight - in.statusBarHeight - in.progressBarHeight;
         c.progressBar = {0, progressTop, width, in.progressBarHeight};
         c.frmAdjuster = {0, progressTop + 25, width, in.adjusterHeight};
         // Between its top and the progress bar.
-        c.toolbar2 = {kStripLeft, progressTop - kToolbar2Lift, in.toolbar2ButtonWidth * in.toolbar2Buttons,
-                      kToolbar2Lift};
+        c.toolbar2 = {kStripLeft, progressTop - kToolbar2Lift,
+                      in.toolbar2ButtonWidth * in.toolbar2Buttons, kToolbar2Lift};
         out.column = c;
         out.splashTop = top + 120;
     }

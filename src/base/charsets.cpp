@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/code_pages.h"
 #include "base/strings.h"
 #include "base/utf8.h"
-#include "base/code_pages.h"
 
 namespace cb {
 namespace {

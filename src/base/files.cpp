@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
-#include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,9 +22,7 @@ bool fileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool removeFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
-}
+bool removeFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
 
 bool readFile(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
@@ -106,7 +104,8 @@ bool writeFileAtomically(const std::string& path, const std::string& content,
     int fd = -1;
     // O_EXCL refuses any existing name, a planted link included.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/" + std::string(kTemporaryPrefix) + uniquePart() + std::string(kTemporaryEnding);
+        temp = folder + "/" + std::string(kTemporaryPrefix) + uniquePart() +
+               std::string(kTemporaryEnding);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     static_cast<mode_t>(permissions));
         if (fd < 0 && errno != EEXIST) return false;
@@ -176,8 +175,7 @@ bool setReadOnly(const std::string& path, bool readOnly) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     mode_t mode = st.st_mode & 07777;
-    mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
-                    : (mode | S_IWUSR);
+    mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
     return ::chmod(path.c_str(), mode) == 0;
 }
 

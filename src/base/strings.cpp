@@ -5,9 +5,7 @@
 
 namespace cb {
 
-char toLowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 static char toUpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -26,9 +24,9 @@ std::string toUpper(std::string_view text) {
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return toLowerAscii(x) == toLowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return toLowerAscii(x) == toLowerAscii(y);
+           });
 }
 
 std::size_t findNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
@@ -52,8 +50,10 @@ std::size_t findNoCase(std::string_view haystack, std::string_view needle, std::
         std::size_t at = std::min(nextLower, nextUpper);
         if (at == npos) return npos;
         if (equalsNoCase(haystack.substr(at + 1, rest.size()), rest)) return at;
-        if (at == nextLower) nextLower = at < last ? next(first, at + 1) : npos;
-        else nextUpper = at < last ? next(firstUpper, at + 1) : npos;
+        if (at == nextLower)
+            nextLower = at < last ? next(first, at + 1) : npos;
+        else
+            nextUpper = at < last ? next(firstUpper, at + 1) : npos;
     }
 }
 

@@ -116,8 +116,10 @@ std::string decodeLines(std::string_view bytes, TextEncoding codePage) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     forEachLine(bytes, [&](std::string_view line) {
-        if (isValidUtf8(line)) out.append(line);
-        else out += decodeText(line, codePage);
+        if (isValidUtf8(line))
+            out.append(line);
+        else
+            out += decodeText(line, codePage);
     });
     return out;
 }
@@ -131,7 +133,8 @@ std::string legacyTextToUtf8(std::string_view bytes) {
     forEachLine(bytes, [&](std::string_view line) {
         if (!isValidUtf8(line)) legacy.append(line);
     });
-    return decodeLines(bytes, kEncodingTable[static_cast<std::size_t>(DetectCharset(legacy))].codePage);
+    return decodeLines(bytes,
+                       kEncodingTable[static_cast<std::size_t>(DetectCharset(legacy))].codePage);
 }
 
 std::string legacyTextToUtf8(std::string_view bytes, TextEncoding codePage) {

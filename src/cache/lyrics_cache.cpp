@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "base/files.h"
-#include "base/strings.h"
 #include "base/lyrics_file.h"
+#include "base/strings.h"
 
 namespace cb {
 

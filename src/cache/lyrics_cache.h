@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "settings/options.h"
 #include "base/lyrics_file.h"
 #include "cache/song_file_name.h"
+#include "settings/options.h"
 
 namespace cb {
 

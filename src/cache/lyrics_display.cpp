@@ -1,7 +1,7 @@
 #include "cache/lyrics_display.h"
 
-#include "base/utf8.h"
 #include "base/lyrics_file.h"
+#include "base/utf8.h"
 
 namespace cb {
 

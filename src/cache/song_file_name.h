@@ -12,7 +12,6 @@
 
 namespace cb {
 
-
 // Characters kept as they are in cache names (tested in lower case); every
 // other character below U+0081 becomes "_", so "/" can never reach a path.
 inline constexpr std::string_view kCacheNameCharacters = "abcdefghijklmnopqrstuvwxyz1234567890. ";

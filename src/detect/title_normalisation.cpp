@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "settings/settings_file.h"
-#include "base/strings.h"
 #include "base/character_filter.h"
 #include "base/remove_blocks.h"
+#include "base/strings.h"
+#include "settings/settings_file.h"
 
 namespace cb {
 namespace {

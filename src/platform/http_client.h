@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-
 namespace cb {
 
 struct HttpOptions {

@@ -13,8 +13,21 @@ namespace cb {
 enum class WindowState { Normal, Minimized, Maximized };
 // Message box styles and answers carry the numbers callers pass and read:
 // buttons in the low bits of the style, the icon in 0x10-0x40.
-enum class MessageButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
-enum class MessageIcon { None = 0, Critical = 0x10, Question = 0x20, Exclamation = 0x30, Information = 0x40 };
+enum class MessageButtons {
+    Ok = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5
+};
+enum class MessageIcon {
+    None = 0,
+    Critical = 0x10,
+    Question = 0x20,
+    Exclamation = 0x30,
+    Information = 0x40
+};
 enum class MessageAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MessageBoxButton {
@@ -132,7 +145,8 @@ public:
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontRequest& request) = 0;
-    virtual std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>& customColours) = 0;
+    virtual std::optional<std::uint32_t> chooseColour(
+        const std::array<std::uint32_t, 16>& customColours) = 0;
     virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
 
     virtual WindowState windowState() const = 0;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/character_filter.h"
+#include "base/remove_blocks.h"
 #include "base/strings.h"
 #include "base/utf8.h"
-#include "base/character_filter.h"
 #include "retrieve/address.h"
 #include "retrieve/entities.h"
 #include "retrieve/html_tokenizer.h"
-#include "base/remove_blocks.h"
 
 namespace cb {
 

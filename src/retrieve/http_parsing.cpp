@@ -46,8 +46,9 @@ bool hasScheme(std::string_view address) {
     if (colon == npos || colon == 0) return false;
     auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (!isAlpha(address[0])) return false;
-    return std::all_of(address.begin() + 1, address.begin() + static_cast<std::ptrdiff_t>(colon),
-                       [&](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; });
+    return std::all_of(
+        address.begin() + 1, address.begin() + static_cast<std::ptrdiff_t>(colon),
+        [&](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 // RFC 3986 section 5.2.4.
@@ -157,7 +158,8 @@ ResponseHead parseResponseHead(std::string_view received) {
         // that mentions "Location" moves nothing.
         const std::size_t colon = line.find(':');
         const std::string_view name = colon == npos ? std::string_view() : line.substr(0, colon);
-        const std::string_view value = colon == npos ? std::string_view() : trimView(line.substr(colon + 1));
+        const std::string_view value =
+            colon == npos ? std::string_view() : trimView(line.substr(colon + 1));
         if (equalsNoCase(name, "Content-Length")) head.contentLength = leadingNumber(value);
         if (equalsNoCase(name, "Location") || equalsNoCase(name, "Content-Location")) {
             head.hasLocation = true;
@@ -191,14 +193,16 @@ AddressParts splitAddress(std::string_view address) {
         std::size_t close = hostPort.find(']');
         if (close == npos) return parts;
         parts.host = std::string(hostPort.substr(1, close - 1));
-        if (close + 1 < hostPort.size() && hostPort[close + 1] == ':') portText = hostPort.substr(close + 2);
+        if (close + 1 < hostPort.size() && hostPort[close + 1] == ':')
+            portText = hostPort.substr(close + 2);
     } else {
         std::size_t colon = hostPort.rfind(':');
         parts.host = std::string(hostPort.substr(0, colon));
         if (colon != npos) portText = hostPort.substr(colon + 1);
     }
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), isDigit)) return parts;
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), isDigit))
+            return parts;
         std::int64_t port = leadingNumber(portText);
         if (port < 1 || port > 65535) return parts;
         parts.port = static_cast<std::uint16_t>(port);
@@ -217,8 +221,9 @@ AddressParts splitAddress(std::string_view address) {
         }
     }
     parts.valid = !parts.host.empty() &&
-                  std::none_of(parts.authority.begin(), parts.authority.end(),
-                               [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+                  std::none_of(parts.authority.begin(), parts.authority.end(), [](char c) {
+                      return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+                  });
     return parts;
 }
 
@@ -255,7 +260,8 @@ std::string resolveRedirect(std::string_view base, std::string_view target) {
         return origin + std::string(basePath) + (newQuery ? "" : std::string(baseQuery)) +
                std::string(targetTail);
     }
-    if (targetPath.starts_with('/')) return origin + removeDotSegments(targetPath) + std::string(targetTail);
+    if (targetPath.starts_with('/'))
+        return origin + removeDotSegments(targetPath) + std::string(targetTail);
 
     std::string merged;
     if (!authority.empty() && basePath.empty()) {
@@ -281,7 +287,8 @@ std::string withThousands(std::int64_t value) {
 }
 
 bool isWebAddress(std::string_view address) {
-    if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
+    if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://"))
+        return false;
     return splitAddress(address).valid;
 }
 

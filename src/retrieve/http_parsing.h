@@ -45,7 +45,7 @@ std::string Dechunk(std::string_view body);
 
 // What the page downloader needs from the start of a response.
 struct ResponseHead {
-    bool complete = false;     // the blank line ending the header block has arrived
+    bool complete = false;      // the blank line ending the header block has arrived
     std::size_t bodyStart = 0;  // index just after CR LF CR LF
     // Up to and including the CR LF before the blank line.
     std::string headers;

@@ -1,8 +1,8 @@
 #include "retrieve/lyrics_search.h"
 
 #include "base/strings.h"
-#include "retrieve/search_results.h"
 #include "base/url_codec.h"
+#include "retrieve/search_results.h"
 
 namespace cb {
 
@@ -106,7 +106,8 @@ std::string LyricsSearch::engineAddress(const std::string& q, bool fallback) con
         return engine + "pda/search?mrestrict=xhtml&q=allintitle%3A" + escaped + "+" + keyword +
                "&hl=en&lr=&num=5";
     const std::string keywordPart = equalsNoCase(keyword, "lyrics") ? "+intitle:lyrics" : keyword;
-    return engine + "pda/search?mrestrict=xhtml&q=" + escaped + "+" + keywordPart + "&hl=en&lr=&num=5";
+    return engine + "pda/search?mrestrict=xhtml&q=" + escaped + "+" + keywordPart +
+           "&hl=en&lr=&num=5";
 }
 
 void LyricsSearch::SearchResults(const std::string& q, std::function<void()> then) {
@@ -135,8 +136,9 @@ void LyricsSearch::onFirstReply(std::string page) {
     m_resultWeight = resultCount(page, 10, m_resultWeight);
     if (containsNoCase(page, "did not match any documents") ||
         split(page, kResultSeparator).size() < 3) {
-        m_pending.id = m_host.fetch(engineAddress(m_pending.query, true), kResultPageLength, true,
-                                    [this](std::string reply) { onFallbackReply(std::move(reply)); });
+        m_pending.id =
+            m_host.fetch(engineAddress(m_pending.query, true), kResultPageLength, true,
+                         [this](std::string reply) { onFallbackReply(std::move(reply)); });
         return;
     }
     keepResults(page);
@@ -171,7 +173,8 @@ void LyricsSearch::cancel() {
 void LyricsSearch::newSong(const std::string& query) {
     m_candidateIndex = 1;
     m_retry = false;
-    if (!m_asked || !equalsNoCase(query, m_lastQuery) || !equalsNoCase(firstKeyword(), m_lastKeyword)) {
+    if (!m_asked || !equalsNoCase(query, m_lastQuery) ||
+        !equalsNoCase(firstKeyword(), m_lastKeyword)) {
         m_asked = false;
         m_queue.clear();
         m_resultPage.clear();
@@ -215,20 +218,22 @@ void LyricsSearch::AlbumSongList(const std::string& artist, const std::string& s
     m_albumFetch = 0;
     auto show = [this](const std::string& entries) {
         m_albumFetch = 0;
-        if (entries.empty()) m_host.PopUp(m_host.LangText(kTextNoLyricsFound), "", "i");
-        else m_host.showSongList(entries);
+        if (entries.empty())
+            m_host.PopUp(m_host.LangText(kTextNoLyricsFound), "", "i");
+        else
+            m_host.showSongList(entries);
     };
     if (siteDomain.empty()) return show({});
-    m_albumFetch = m_host.fetch(
-        albumQueryAddress(artist, siteDomain), kResultPageLength, false,
-        [this, artist, siteDomain, show](std::string results) {
-            const std::string link = firstSiteLink(results, siteDomain);
-            if (!containsNoCase(link, "lyric.nsf")) return show({});
-            m_albumFetch = m_host.fetch(link, kResultPageLength, false,
+    m_albumFetch = m_host.fetch(albumQueryAddress(artist, siteDomain), kResultPageLength, false,
+                                [this, artist, siteDomain, show](std::string results) {
+                                    const std::string link = firstSiteLink(results, siteDomain);
+                                    if (!containsNoCase(link, "lyric.nsf")) return show({});
+                                    m_albumFetch = m_host.fetch(
+                                        link, kResultPageLength, false,
                                         [artist, siteDomain, show](std::string page) {
                                             show(albumSongEntries(page, siteDomain, artist));
                                         });
-        });
+                                });
 }
 
 }  // namespace cb

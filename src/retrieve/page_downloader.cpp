@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/strings.h"
-#include "retrieve/http_parsing.h"
 #include "base/url_codec.h"
+#include "retrieve/http_parsing.h"
 
 namespace cb {
 
@@ -31,9 +31,16 @@ bool isTextType(std::string_view contentType) {
 // Bytes no text page starts with or holds: a NUL early on, or the signature
 // of a compressed file, an image or a document format.
 bool looksBinary(std::string_view body) {
-    static constexpr std::string_view kSignatures[] = {
-        std::string_view("\x1F\x8B", 2), "\xFF\xD8\xFF", "\x89PNG", "GIF87a", "GIF89a", "%PDF-",
-        std::string_view("PK\x03\x04", 4), "\x7F" "ELF", "OggS"};
+    static constexpr std::string_view kSignatures[] = {std::string_view("\x1F\x8B", 2),
+                                                       "\xFF\xD8\xFF",
+                                                       "\x89PNG",
+                                                       "GIF87a",
+                                                       "GIF89a",
+                                                       "%PDF-",
+                                                       std::string_view("PK\x03\x04", 4),
+                                                       "\x7F"
+                                                       "ELF",
+                                                       "OggS"};
     for (std::string_view signature : kSignatures)
         if (body.starts_with(signature)) return true;
     return body.substr(0, 1024).find('\0') != npos;
@@ -41,17 +48,24 @@ bool looksBinary(std::string_view body) {
 
 bool isRedirect(int status, std::size_t bodyLength) {
     switch (status) {
-        case 300: case 301: case 303: case 307: case 308: return true;
+        case 300:
+        case 301:
+        case 303:
+        case 307:
+        case 308:
+            return true;
         // Some sites answer a found page with 302 and the page itself.
-        case 302: return bodyLength < 300;
-        default: return false;
+        case 302:
+            return bodyLength < 300;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-PageDownloader::PageDownloader(Socket& socket, Clock& clock, DownloadHost& host, const Options& options,
-                               ContentDecoder* decoder)
+PageDownloader::PageDownloader(Socket& socket, Clock& clock, DownloadHost& host,
+                               const Options& options, ContentDecoder* decoder)
     : m_socket(socket), m_clock(clock), m_host(host), m_options(options), m_decoder(decoder) {
     m_socket.setListener(this);
 }
@@ -173,13 +187,15 @@ void PageDownloader::onTunnelReply(std::string_view bytes) {
     m_tunnelReply.append(bytes);
     const std::size_t end = m_tunnelReply.find("\r\n\r\n");
     if (end == npos) {
-        if (m_tunnelReply.size() > 16 * 1024) fail(DownloadOutcome::BadResponse, "No answer to CONNECT", true);
+        if (m_tunnelReply.size() > 16 * 1024)
+            fail(DownloadOutcome::BadResponse, "No answer to CONNECT", true);
         return;
     }
     const int status = GetStatusCode(m_tunnelReply);
     // Nothing may follow the proxy's answer before the site's TLS greeting.
     if (status < 200 || status > 299 || end + 4 != m_tunnelReply.size()) {
-        fail(DownloadOutcome::SocketError, "The proxy refused the tunnel (" + std::to_string(status) + ")", true);
+        fail(DownloadOutcome::SocketError,
+             "The proxy refused the tunnel (" + std::to_string(status) + ")", true);
         return;
     }
     m_phase = Phase::Securing;
@@ -198,10 +214,11 @@ void PageDownloader::onDataArrived(std::string_view bytes) {
     m_byteCounter += static_cast<std::int64_t>(bytes.size());
 
     if (m_headerSeen) {
-        double progress = m_contentLength < 1
-                              ? std::fmod(std::round(static_cast<double>(m_byteCounter) / 300.0), 100.0)
-                              : static_cast<double>(m_byteCounter) /
-                                    (static_cast<double>(m_contentLength) / 100.0);
+        double progress =
+            m_contentLength < 1
+                ? std::fmod(std::round(static_cast<double>(m_byteCounter) / 300.0), 100.0)
+                : static_cast<double>(m_byteCounter) /
+                      (static_cast<double>(m_contentLength) / 100.0);
         m_host.setDownloadProgress(std::min(progress, 100.0));
         if (m_options.Compact) m_host.progressDot();
         m_host.Say(m_host.langText(kTextReceiving, statusHost(m_currentAddress),
@@ -217,8 +234,9 @@ void PageDownloader::onDataArrived(std::string_view bytes) {
             // Only a web address may become the page's address: the footer
             // names it and "open" hands it to the desktop.
             if (head.hasLocation) {
-                const std::string moved =
-                    head.location.empty() ? std::string() : resolveRedirect(m_requestAddress, head.location);
+                const std::string moved = head.location.empty()
+                                              ? std::string()
+                                              : resolveRedirect(m_requestAddress, head.location);
                 if (moved.empty() || isWebAddress(moved)) m_currentAddress = moved;
             }
         }
@@ -296,7 +314,7 @@ void PageDownloader::wscHttp_Close(bool cutOff) {
 }
 
 std::optional<std::string> PageDownloader::textBody(const std::string& headers, std::string body,
-                                                   std::string& why) {
+                                                    std::string& why) {
     const std::string coding = toLower(trimSpaces(GetHeader(headers, "Content-Encoding", true)));
     if (!coding.empty() && coding != "identity") {
         std::optional<std::string> decoded =

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "settings/options.h"
 #include "platform/clock.h"
 #include "platform/content_decoder.h"
 #include "platform/socket.h"
+#include "settings/options.h"
 
 namespace cb {
 
@@ -111,7 +111,8 @@ private:
     void onError(int number, const std::string& description) override;
     void onTunnelReply(std::string_view bytes);
     // The body as text, or why it is none.
-    std::optional<std::string> textBody(const std::string& headers, std::string body, std::string& why);
+    std::optional<std::string> textBody(const std::string& headers, std::string body,
+                                        std::string& why);
 
     void begin(const std::string& address);
     void stopActivity(const std::string& message);
@@ -130,7 +131,7 @@ private:
     Phase m_phase = Phase::Idle;
     std::string m_currentAddress;
     std::string m_requestAddress;
-    std::string m_request;  // sent once connected
+    std::string m_request;         // sent once connected
     std::string m_connectRequest;  // CONNECT for a tunnel; empty when none
     std::string m_tunnelHost;      // the https host behind the tunnel
     std::string m_tunnelReply;

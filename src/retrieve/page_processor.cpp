@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/lyrics_file.h"
+#include "base/remove_blocks.h"
 #include "base/strings.h"
 #include "base/utf8.h"
-#include "base/lyrics_file.h"
 #include "retrieve/page_decoding.h"
-#include "base/remove_blocks.h"
 
 namespace cb {
 
@@ -87,7 +87,8 @@ void PageProcessor::ProcessCachedPage(const std::string& text, const std::string
     m_lastPageShown = false;
     m_cacheBytes = legacyBytes;
     m_cacheBytesSong = m_host.songState().serial;
-    m_host.lyricsDecodedFrom(legacyBytes.empty() ? std::nullopt : std::optional<int>(DetectCharset(legacyBytes)));
+    m_host.lyricsDecodedFrom(legacyBytes.empty() ? std::nullopt
+                                                 : std::optional<int>(DetectCharset(legacyBytes)));
     m_host.showCachedLyrics(text);
     finish(text, false);
 }
@@ -295,7 +296,8 @@ void PageProcessor::finish(const std::string& text, bool display) {
     if (display) {
         std::string shown = text;
         if (m_host.lyricsLocked()) {
-            if (std::string locked = m_host.lockedLyricsText(); !locked.empty()) shown = std::move(locked);
+            if (std::string locked = m_host.lockedLyricsText(); !locked.empty())
+                shown = std::move(locked);
         }
         m_host.setLyricsText(shown);
         m_host.showLyrics(shown);

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "settings/language.h"
-#include "settings/options.h"
-#include "settings/song_state.h"
 #include "platform/http_client.h"
 #include "platform/view.h"
 #include "retrieve/site_filters.h"
+#include "settings/language.h"
+#include "settings/options.h"
+#include "settings/song_state.h"
 
 namespace cb {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "settings/settings_file.h"
 #include "base/strings.h"
+#include "settings/settings_file.h"
 
 namespace cb {
 
@@ -31,9 +31,7 @@ std::string Language::LangText(int number, std::string_view p1, std::string_view
     return text;
 }
 
-std::string languageFileName(std::string_view name) {
-    return "Lang" + std::string(name) + ".lng";
-}
+std::string languageFileName(std::string_view name) { return "Lang" + std::string(name) + ".lng"; }
 
 std::string languageNameFromFile(std::string_view fileName) {
     if (fileName.size() < 8 || !startsWithNoCase(fileName, "lang") ||
@@ -62,4 +60,3 @@ std::vector<std::string> collectLanguages(const std::string& folder) {
 }
 
 }  // namespace cb
-

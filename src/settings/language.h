@@ -22,8 +22,8 @@ public:
 
     // Text number n: entry n + 1 while the highest entry index exceeds n;
     // "%1".."%3" replaced by the parameters that are not "^"; "/n" as CR LF.
-    std::string LangText(int number, std::string_view p1 = kNoParam,
-                         std::string_view p2 = kNoParam, std::string_view p3 = kNoParam) const;
+    std::string LangText(int number, std::string_view p1 = kNoParam, std::string_view p2 = kNoParam,
+                         std::string_view p3 = kNoParam) const;
 
     int charset() const { return m_charset; }
     std::size_t highestEntry() const { return m_entries.empty() ? 0 : m_entries.size() - 1; }

@@ -69,7 +69,7 @@ void SetDefaults(Options& o, const std::string& programFolder) {
     o.ChordsHost = "http://www.olga.net/";
     o.PosterHost = "http://www.allposters.com/";
     o.SongMeaningsHost = "http://www.songmeanings.net/";
-    o.RadioFeed.clear();  // a deployment value; empty means no radio feed
+    o.RadioFeed.clear();          // a deployment value; empty means no radio feed
     o.SpecialLyricsSite.clear();  // a deployment value; empty means none
     o.StandardsDomain = "w3.org";
     o.AlbumLyricsSites = "lyricsfreak.com;azlyrics.com;lyrics.astraweb.com";

@@ -1,8 +1,8 @@
 #include "settings/settings_file.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <variant>
 
@@ -16,10 +16,10 @@ namespace {
 
 enum class Kind { Flag, Whole, Lenient, Decimal, Text };
 
-using Field = std::variant<bool Options::*, std::int32_t Options::*,
-                           std::optional<std::int32_t> Options::*, float Options::*,
-                           std::optional<float> Options::*, std::string Options::*,
-                           std::optional<std::string> Options::*>;
+using Field =
+    std::variant<bool Options::*, std::int32_t Options::*, std::optional<std::int32_t> Options::*,
+                 float Options::*, std::optional<float> Options::*, std::string Options::*,
+                 std::optional<std::string> Options::*>;
 
 struct KeySpec {
     const char* key;
@@ -142,12 +142,11 @@ const Section kSections[] = {
 };
 
 // Base-URL keys: a value without its final "/" gets one, so paths join cleanly.
-std::string Options::* const kBaseUrlKeys[] = {
-    &Options::ServiceRoot,    &Options::SearchEngine, &Options::ShopHost,
-    &Options::ShopImageHost,  &Options::AllMusicHost, &Options::DictionaryHost,
-    &Options::ChordsHost,     &Options::PosterHost,   &Options::SongMeaningsHost,
+std::string Options::*const kBaseUrlKeys[] = {
+    &Options::ServiceRoot,   &Options::SearchEngine, &Options::ShopHost,
+    &Options::ShopImageHost, &Options::AllMusicHost, &Options::DictionaryHost,
+    &Options::ChordsHost,    &Options::PosterHost,   &Options::SongMeaningsHost,
 };
-
 
 // Whole number with halves to even, within [min, max]; nullopt otherwise.
 std::optional<std::int64_t> toWhole(std::string_view text, std::int64_t min, std::int64_t max) {
@@ -183,7 +182,8 @@ void store(const KeySpec& spec, Options& o, std::string_view value) {
                            : isNumericText(value)     ? leadingNumber(value)
                                                       : HUGE_VAL;
                 // Out of its range the value is ignored: the default stays.
-                if (std::isfinite(d) && d >= static_cast<double>(spec.min) && d <= static_cast<double>(spec.max))
+                if (std::isfinite(d) && d >= static_cast<double>(spec.min) &&
+                    d <= static_cast<double>(spec.max))
                     o.*member = static_cast<float>(d);
             } else {  // 32-bit whole numbers, plain or optional
                 auto whole = spec.kind == Kind::Lenient ? lenientWhole(value, spec.min, spec.max)

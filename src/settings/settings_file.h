@@ -11,7 +11,6 @@
 
 namespace cb {
 
-
 // Overlays the record with the settings text (any line ends). Applies the
 // legacy rewrites; the fix-ups of a loaded file run in applyLoadFixups.
 void parseSettings(std::string_view text, Options& options);

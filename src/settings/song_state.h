@@ -15,13 +15,13 @@ inline constexpr const char* kSearchMarker = "jhd78sh";
 inline constexpr int kPollIntervalMs = 200;
 
 struct SongState {
-    std::string pendingTitle;         // title + "|" + more, handed in from outside the player
+    std::string pendingTitle;  // title + "|" + more, handed in from outside the player
     std::string previousPlayerTitle;
     std::string playerTitle;
-    std::string currentTitle;         // the raw title being worked with
+    std::string currentTitle;  // the raw title being worked with
     std::string handledTitle = kSearchMarker;
-    std::string artist, song;         // display forms
-    SongKey key;                      // file-name forms, the cache key
+    std::string artist, song;  // display forms
+    SongKey key;               // file-name forms, the cache key
     std::string query;
     std::string cachePath;
     std::chrono::system_clock::time_point cacheDate{};

@@ -10,7 +10,9 @@ namespace cb {
 
 namespace {
 
-QString ownPath(const QString& name) { return QStringLiteral(":/icons/%1.svg").arg(name.toLower()); }
+QString ownPath(const QString& name) {
+    return QStringLiteral(":/icons/%1.svg").arg(name.toLower());
+}
 
 QIcon renderOwn(const QString& name) {
     QSvgRenderer renderer(ownPath(name));

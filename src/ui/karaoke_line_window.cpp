@@ -16,7 +16,9 @@ KaraokeLineWindow::KaraokeLineWindow(QWidget* parent)
 }
 
 void KaraokeLineWindow::setAlignmentCode(int code) {
-    Qt::Alignment horizontal = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    Qt::Alignment horizontal = code == 0   ? Qt::AlignLeft
+                               : code == 1 ? Qt::AlignRight
+                                           : Qt::AlignHCenter;
     m_label->setAlignment(horizontal | Qt::AlignVCenter);
 }
 

@@ -19,8 +19,8 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "settings/language.h"
 #include "app/lyrics_view_host.h"
+#include "settings/language.h"
 
 namespace cb {
 
@@ -43,8 +43,10 @@ std::size_t toCoreIndex(const QString& text, int position) {
     std::size_t index = 0;
     const int end = std::min(position, static_cast<int>(text.size()));
     for (int i = 0; i < end; ++i) {
-        if (text[i] == QLatin1Char('\n')) index += 2;
-        else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) index += 1;
+        if (text[i] == QLatin1Char('\n'))
+            index += 2;
+        else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            index += 1;
     }
     return index;
 }
@@ -59,7 +61,10 @@ int toDocumentPosition(const QString& text, std::size_t index) {
         const std::size_t step = c == QLatin1Char('\n') ? 2 : 1;
         if (at + step > index) break;
         at += step;
-        position += (c.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate()) ? 2 : 1;
+        position += (c.isHighSurrogate() && position + 1 < text.size() &&
+                     text[position + 1].isLowSurrogate())
+                        ? 2
+                        : 1;
     }
     return position;
 }
@@ -94,10 +99,14 @@ QAction* explainEntry(const QMenu* menu) {
 
 Qt::Edges edgesFor(DragKind kind) {
     switch (kind) {
-    case DragKind::ResizeWidth: return Qt::RightEdge;
-    case DragKind::ResizeHeight: return Qt::BottomEdge;
-    case DragKind::ResizeBoth: return Qt::RightEdge | Qt::BottomEdge;
-    case DragKind::Move: break;
+        case DragKind::ResizeWidth:
+            return Qt::RightEdge;
+        case DragKind::ResizeHeight:
+            return Qt::BottomEdge;
+        case DragKind::ResizeBoth:
+            return Qt::RightEdge | Qt::BottomEdge;
+        case DragKind::Move:
+            break;
     }
     return {};
 }
@@ -133,7 +142,8 @@ void LyricsView::selectLyrics(Selection selection) {
     const QString text = documentText(document());
     QTextCursor cursor(document());
     cursor.setPosition(toDocumentPosition(text, selection.start));
-    cursor.setPosition(toDocumentPosition(text, selection.start + selection.length), QTextCursor::KeepAnchor);
+    cursor.setPosition(toDocumentPosition(text, selection.start + selection.length),
+                       QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -152,8 +162,8 @@ void LyricsView::CopyText() {
 }
 
 void LyricsView::PasteText() {
-    const PasteResult pasted =
-        cb::PasteText(lyricsText(), lyricsSelection(), QGuiApplication::clipboard()->text().toStdString());
+    const PasteResult pasted = cb::PasteText(lyricsText(), lyricsSelection(),
+                                             QGuiApplication::clipboard()->text().toStdString());
     const int scroll = verticalScrollBar()->value();
     setLyricsText(pasted.text);
     verticalScrollBar()->setValue(scroll);
@@ -168,7 +178,8 @@ void LyricsView::copyLyricsUrl() {
 
 void LyricsView::say(int number, const std::string& param) {
     if (!m_host) return;
-    const std::string_view p1 = param.empty() ? std::string_view(kNoParam) : std::string_view(param);
+    const std::string_view p1 =
+        param.empty() ? std::string_view(kNoParam) : std::string_view(param);
     m_host->Say(m_host->LangText(number, p1, kNoParam, kNoParam));
 }
 
@@ -183,9 +194,12 @@ void LyricsView::keyPressEvent(QKeyEvent* event) {
         // Each press moves a caret one character from the end of the match;
         // the release looks for the neighbouring match from there, which is
         // what makes "no other match" land back on the current one.
-        if (!m_arrowCaret) m_arrowCaret = toCoreIndex(documentText(document()), textCursor().position());
-        if (event->key() == Qt::Key_Right) ++*m_arrowCaret;
-        else if (*m_arrowCaret > 0) --*m_arrowCaret;
+        if (!m_arrowCaret)
+            m_arrowCaret = toCoreIndex(documentText(document()), textCursor().position());
+        if (event->key() == Qt::Key_Right)
+            ++*m_arrowCaret;
+        else if (*m_arrowCaret > 0)
+            --*m_arrowCaret;
         if (isReadOnly()) {
             event->accept();
             return;
@@ -200,23 +214,23 @@ void LyricsView::keyPressEvent(QKeyEvent* event) {
         code == kKeyCtrlV ? QGuiApplication::clipboard()->text().toStdString() : std::string();
     const bool active = hasFocus() || window()->focusWidget() == this;
     switch (routeKeyPress(code, clipboard, active, isReadOnly(), m_recording)) {
-    case KeyRoute::SelectAll:
-        selectAll();
-        return;
-    case KeyRoute::Copy:
-        CopyText();
-        return;
-    case KeyRoute::KaraokePaste:
-        if (m_host) m_host->KarImport(clipboard, true);
-        return;
-    case KeyRoute::TypeAhead:
-        if (typeAhead(code)) {
-            event->accept();
+        case KeyRoute::SelectAll:
+            selectAll();
             return;
-        }
-        break;
-    case KeyRoute::Default:
-        break;
+        case KeyRoute::Copy:
+            CopyText();
+            return;
+        case KeyRoute::KaraokePaste:
+            if (m_host) m_host->KarImport(clipboard, true);
+            return;
+        case KeyRoute::TypeAhead:
+            if (typeAhead(code)) {
+                event->accept();
+                return;
+            }
+            break;
+        case KeyRoute::Default:
+            break;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
@@ -249,8 +263,10 @@ void LyricsView::stepToMatch(Arrow arrow) {
     } else {
         // A release without its press (focus came in between): step from here.
         caret = toCoreIndex(documentText(document()), textCursor().position());
-        if (arrow == Arrow::Right) ++caret;
-        else if (caret > 0) --caret;
+        if (arrow == Arrow::Right)
+            ++caret;
+        else if (caret > 0)
+            --caret;
     }
     m_arrowCaret.reset();
     if (const std::optional<Selection> match = m_logic.stepToMatch(arrow, lyricsText(), caret))
@@ -260,7 +276,8 @@ void LyricsView::stepToMatch(Arrow arrow) {
 void LyricsView::showWordMenu(const QPoint& viewportPos, const QPoint& globalPos) {
     const QString text = documentText(document());
     const std::size_t index = toCoreIndex(text, cursorForPosition(viewportPos).position());
-    const WordMenu menu = m_logic.ShowWordMenu(wordAround(toCoreText(text), index), selectedLyricsText());
+    const WordMenu menu =
+        m_logic.ShowWordMenu(wordAround(toCoreText(text), index), selectedLyricsText());
     if (!m_popupMenu) return;
 
     QAction* explain = explainEntry(m_popupMenu);
@@ -293,15 +310,17 @@ void LyricsView::mousePressEvent(QMouseEvent* event) {
 }
 
 bool LyricsView::BorderlessMove(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier)) return false;
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier))
+        return false;
     QWidget* top = window();
     const QPoint inView = viewport()->mapTo(this, event->position().toPoint());
     m_dragKind = dragKindAt(inView.x(), inView.y(), width(), height());
 
     // The window manager does it best where the platform lets it.
     if (QWindow* handle = top->windowHandle()) {
-        const bool started = m_dragKind == DragKind::Move ? handle->startSystemMove()
-                                                          : handle->startSystemResize(edgesFor(m_dragKind));
+        const bool started = m_dragKind == DragKind::Move
+                                 ? handle->startSystemMove()
+                                 : handle->startSystemResize(edgesFor(m_dragKind));
         if (started) return true;
     }
     m_dragging = true;
@@ -310,8 +329,8 @@ bool LyricsView::BorderlessMove(QMouseEvent* event) {
         // Resizing starts with the pointer exactly on the dragged edge.
         const bool widthEdge = m_dragKind != DragKind::ResizeHeight;
         const bool heightEdge = m_dragKind != DragKind::ResizeWidth;
-        QCursor::setPos(mapToGlobal(QPoint(widthEdge ? width() - 1 : inView.x(),
-                                           heightEdge ? height() - 1 : inView.y())));
+        QCursor::setPos(mapToGlobal(
+            QPoint(widthEdge ? width() - 1 : inView.x(), heightEdge ? height() - 1 : inView.y())));
     }
     return true;
 }
@@ -333,8 +352,10 @@ void LyricsView::mouseMoveEvent(QMouseEvent* event) {
         QSize size = top->size();
         const int newWidth = cursor.x() - top->geometry().left();
         const int newHeight = cursor.y() - top->geometry().top();
-        if (m_dragKind != DragKind::ResizeHeight && dragSizeAllowed(newWidth)) size.setWidth(newWidth);
-        if (m_dragKind != DragKind::ResizeWidth && dragSizeAllowed(newHeight)) size.setHeight(newHeight);
+        if (m_dragKind != DragKind::ResizeHeight && dragSizeAllowed(newWidth))
+            size.setWidth(newWidth);
+        if (m_dragKind != DragKind::ResizeWidth && dragSizeAllowed(newHeight))
+            size.setHeight(newHeight);
         top->resize(size);
     }
     event->accept();
@@ -378,14 +399,18 @@ void LyricsView::endFlash() {
 
 void LyricsView::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* mime = event->mimeData();
-    if (acceptDrops() && (mime->hasText() || mime->hasUrls())) event->acceptProposedAction();
-    else event->ignore();
+    if (acceptDrops() && (mime->hasText() || mime->hasUrls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void LyricsView::dragMoveEvent(QDragMoveEvent* event) {
     const QMimeData* mime = event->mimeData();
-    if (acceptDrops() && (mime->hasText() || mime->hasUrls())) event->acceptProposedAction();
-    else event->ignore();
+    if (acceptDrops() && (mime->hasText() || mime->hasUrls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void LyricsView::dropEvent(QDropEvent* event) {

@@ -2,25 +2,20 @@
 
 #include <QAction>
 
-#include <cmath>
-#include <cstring>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QPainter>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QGuiApplication>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,8 +24,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/window_layout.h"
@@ -250,10 +249,12 @@ void MainWindow::buildToolbar(QWidget* client) {
     m_toolbar1->setIconSize(QSize(18, 18));
     m_toolbarRows = new ButtonRows(client);
     m_toolbarRows->hide();
-    for (const ButtonSpec& spec : kToolbar1) addButton(spec.key, spec.toolTip, namedIcon(QString::fromLatin1(spec.key)));
+    for (const ButtonSpec& spec : kToolbar1)
+        addButton(spec.key, spec.toolTip, namedIcon(QString::fromLatin1(spec.key)));
     // The lyrics start unlocked.
     m_buttons.value(QStringLiteral("lock"))->setIcon(namedIcon(QStringLiteral("unlock")));
-    for (const char* key : {"lock", "karaoke", "karaokeline"}) m_buttons.value(QString::fromLatin1(key))->setCheckable(true);
+    for (const char* key : {"lock", "karaoke", "karaokeline"})
+        m_buttons.value(QString::fromLatin1(key))->setCheckable(true);
 
     auto addDropdown = [this](const char* buttonKey, std::initializer_list<ItemSpec> items) {
         auto* menu = new QMenu(this);
@@ -346,7 +347,8 @@ void MainWindow::buildMenus() {
     p->addSeparator();
     QMenu* encoding = p->addMenu(QStringLiteral("Encoding"));
     m_menuEntries.insert(QStringLiteral("mnuencoding"), encoding->menuAction());
-    for (const char* name : {"Western", "Central European", "Hebrew", "Cyrillic", "Greek", "Arabic", "Turkish"}) {
+    for (const char* name :
+         {"Western", "Central European", "Hebrew", "Cyrillic", "Greek", "Arabic", "Turkish"}) {
         QAction* entry = encoding->addAction(QString::fromLatin1(name));
         entry->setObjectName(QStringLiteral("mnuEncodingT"));
         entry->setCheckable(true);
@@ -393,8 +395,12 @@ void MainWindow::buildStatusBar() {
         const char* toolTip;
     };
     static constexpr PanelSpec kPanels[] = {
-        {"status", ""},          {"karavailable", "Karaoke info"}, {"connection", "Connection status"},
-        {"player", "Player"},    {"fromcache", ""},                {"cleaned", "Filter used"},
+        {"status", ""},
+        {"karavailable", "Karaoke info"},
+        {"connection", "Connection status"},
+        {"player", "Player"},
+        {"fromcache", ""},
+        {"cleaned", "Filter used"},
     };
     m_statusBar = new QStatusBar(centralWidget());
     m_statusBar->setAutoFillBackground(true);
@@ -402,7 +408,8 @@ void MainWindow::buildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
     for (const PanelSpec& spec : kPanels) {
-        QLabel* panel = std::strcmp(spec.key, "status") == 0 ? new StatusPanel(bar) : new QLabel(bar);
+        QLabel* panel =
+            std::strcmp(spec.key, "status") == 0 ? new StatusPanel(bar) : new QLabel(bar);
         const QString key = QString::fromLatin1(spec.key);
         panel->setObjectName(key);
         panel->setToolTip(QString::fromLatin1(spec.toolTip));
@@ -420,22 +427,26 @@ void MainWindow::buildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && (watched == m_text1->viewport() || watched == m_lstKaraoke->viewport())) {
+    if (event->type() == QEvent::MouseMove &&
+        (watched == m_text1->viewport() || watched == m_lstKaraoke->viewport())) {
         auto* source = static_cast<QWidget*>(watched);
-        const QPoint inClient = source->mapTo(centralWidget(), static_cast<QMouseEvent*>(event)->position().toPoint());
+        const QPoint inClient =
+            source->mapTo(centralWidget(), static_cast<QMouseEvent*>(event)->position().toPoint());
         const double tx = twipsPerPixelX();
         const double ty = twipsPerPixelY();
         if (m_miniToolbarEnabled && m_lastLayout.column) {
             const int buttons = static_cast<int>(m_toolbar2->actions().size());
-            const bool over = overMiniToolbar(inClient.x() * tx, inClient.y() * ty, m_lastLayout.column->toolbar2, buttons);
+            const bool over = overMiniToolbar(inClient.x() * tx, inClient.y() * ty,
+                                              m_lastLayout.column->toolbar2, buttons);
             m_toolbar2->setVisible(over);
             if (over) m_toolbar2->raise();
         }
         // Twips, from the top of the view, against the bars' edges.
         if (watched == m_text1->viewport() && m_app) {
             const int y = inClient.y() - m_text1->y();
-            m_app->onLyricsPointerMoved(y * ty, toolbarHeight() * ty,
-                                        (m_text1->height() - m_statusBar->sizeHint().height()) * ty);
+            m_app->onLyricsPointerMoved(
+                y * ty, toolbarHeight() * ty,
+                (m_text1->height() - m_statusBar->sizeHint().height()) * ty);
         }
     }
     if (event->type() == QEvent::MouseButtonRelease && m_app) {
@@ -447,14 +458,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             m_app->KillSplash();
             return true;
         }
-        if (auto* panel = qobject_cast<QLabel*>(watched); panel && m_panels.value(panel->objectName()) == panel) {
-            m_app->onStatusPanelClicked(ss(panel->objectName()), ss(panel->property("picture").toString()),
+        if (auto* panel = qobject_cast<QLabel*>(watched);
+            panel && m_panels.value(panel->objectName()) == panel) {
+            m_app->onStatusPanelClicked(ss(panel->objectName()),
+                                        ss(panel->property("picture").toString()),
                                         ss(panel->text()));
             return true;
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && m_app) {
-        if (auto* panel = qobject_cast<QLabel*>(watched); panel && m_panels.value(panel->objectName()) == panel) {
+        if (auto* panel = qobject_cast<QLabel*>(watched);
+            panel && m_panels.value(panel->objectName()) == panel) {
             m_app->onStatusPanelDoubleClicked(ss(panel->objectName()));
             return true;
         }
@@ -496,7 +510,8 @@ void MainWindow::setStatusPicture(const std::string& panel, const std::string& p
         return;
     }
     // A player without a picture of its own shows the generic one.
-    const QString fallback = qs(panel) == QLatin1String("player") ? QStringLiteral("player") : QString();
+    const QString fallback =
+        qs(panel) == QLatin1String("player") ? QStringLiteral("player") : QString();
     label->setPixmap(namedIcon(qs(picture), fallback).pixmap(16, 16));
     label->setProperty("picture", qs(picture));
 }
@@ -539,9 +554,11 @@ void MainWindow::placeSplash() {
 }
 
 void MainWindow::setButtonToolTip(const std::string& key, const std::string& text) {
-    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setToolTip(qs(text));
+    if (QAction* a = m_buttons.value(qs(key).toLower()))
+        a->setToolTip(qs(text));
     else if (key == "mylyrics")
-        if (QAction* mine = m_toolbar2->findChild<QAction*>(QStringLiteral("mylyrics"))) mine->setToolTip(qs(text));
+        if (QAction* mine = m_toolbar2->findChild<QAction*>(QStringLiteral("mylyrics")))
+            mine->setToolTip(qs(text));
 }
 
 void MainWindow::setDropdownItemText(const std::string& key, const std::string& text) {
@@ -567,7 +584,8 @@ void MainWindow::setMenuChecked(const std::string& entry, bool checked) {
 }
 
 void MainWindow::setButtonEnabled(const std::string& key, bool enabled) {
-    if (QAction* a = m_buttons.value(qs(key).toLower())) a->setEnabled(enabled && !a->property(kUnavailable).toBool());
+    if (QAction* a = m_buttons.value(qs(key).toLower()))
+        a->setEnabled(enabled && !a->property(kUnavailable).toBool());
 }
 
 void MainWindow::addToolbarButton(const std::string& key, const std::string& image,
@@ -615,7 +633,8 @@ std::optional<FontChoice> MainWindow::chooseFont(const FontRequest& request) {
     return runFontDialog(this, request);
 }
 
-std::optional<std::uint32_t> MainWindow::chooseColour(const std::array<std::uint32_t, 16>& customColours) {
+std::optional<std::uint32_t> MainWindow::chooseColour(
+    const std::array<std::uint32_t, 16>& customColours) {
     return runColourDialog(this, customColours);
 }
 
@@ -665,12 +684,16 @@ void MainWindow::setTrayIcon(bool on) {
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(windowIcon(), this);
         m_tray->setToolTip(QStringLiteral("Cantabox"));
-        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (!m_app) return;
-            if (reason == QSystemTrayIcon::Context) m_app->onTrayClicked(App::TrayClick::Right);
-            else if (reason == QSystemTrayIcon::DoubleClick) m_app->onTrayClicked(App::TrayClick::Double);
-            else if (reason == QSystemTrayIcon::Trigger) m_app->onTrayClicked(App::TrayClick::Left);
-        });
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (!m_app) return;
+                    if (reason == QSystemTrayIcon::Context)
+                        m_app->onTrayClicked(App::TrayClick::Right);
+                    else if (reason == QSystemTrayIcon::DoubleClick)
+                        m_app->onTrayClicked(App::TrayClick::Double);
+                    else if (reason == QSystemTrayIcon::Trigger)
+                        m_app->onTrayClicked(App::TrayClick::Left);
+                });
     }
     m_tray->show();
 }
@@ -718,7 +741,8 @@ void MainWindow::layoutWindow() {
     in.statusBarHeight = m_statusBar->sizeHint().height() * ty;
     in.progressBarHeight = m_progressBar->height() * ty;
     in.adjusterHeight = m_frmAdjuster->sizeHint().height() * ty;
-    in.toolbar2ButtonWidth = m_toolbar2->sizeHint().width() * tx / std::max<qsizetype>(1, m_toolbar2->actions().size());
+    in.toolbar2ButtonWidth =
+        m_toolbar2->sizeHint().width() * tx / std::max<qsizetype>(1, m_toolbar2->actions().size());
     in.toolbar2Buttons = static_cast<int>(m_toolbar2->actions().size());
     double otherPanels = 0;
     for (QLabel* panel : m_panels)
@@ -730,7 +754,8 @@ void MainWindow::layoutWindow() {
         const int extraWidth = frame.width() - width();
         const int extraHeight = frame.height() - height();
         resize(r.snapWidth ? static_cast<int>(std::ceil(*r.snapWidth / tx)) - extraWidth : width(),
-               r.snapHeight ? static_cast<int>(std::ceil(*r.snapHeight / ty)) - extraHeight : height());
+               r.snapHeight ? static_cast<int>(std::ceil(*r.snapHeight / ty)) - extraHeight
+                            : height());
     }
 
     const LayoutVisibility& v = r.visible;
@@ -744,7 +769,8 @@ void MainWindow::layoutWindow() {
     m_frmAdjuster->setVisible(v.adjuster);
 
     auto px = [tx, ty](const TwipRect& rect) {
-        return QRect(qRound(rect.left / tx), qRound(rect.top / ty), qRound(rect.width / tx), qRound(rect.height / ty));
+        return QRect(qRound(rect.left / tx), qRound(rect.top / ty), qRound(rect.width / tx),
+                     qRound(rect.height / ty));
     };
     // The docked bars: the toolbar along the top, the status bar along the bottom.
     toolbarWidget()->setGeometry(0, 0, width(), toolbarHeight());
@@ -754,7 +780,8 @@ void MainWindow::layoutWindow() {
         m_txtSongtitle->setGeometry(px(r.titleRow->songTitle).adjusted(2, 2, 0, -2));
         m_btnGo->setGeometry(px(r.titleRow->btnGo).adjusted(0, 0, 0, -2));
         m_cmbQuickPick->setGeometry(px(r.titleRow->quickPick).adjusted(0, 2, -2, -2));
-        m_panels.value(QStringLiteral("status"))->setMinimumWidth(std::max(0, qRound(r.statusMinWidth / tx) - 40));
+        m_panels.value(QStringLiteral("status"))
+            ->setMinimumWidth(std::max(0, qRound(r.statusMinWidth / tx) - 40));
     }
     if (r.column) {
         const ViewColumn& c = *r.column;
@@ -824,13 +851,21 @@ void MainWindow::applyAppearance(const Appearance& look) {
         if (look.fontSize && *look.fontSize > 0) font.setPointSizeF(*look.fontSize);
         target->setFont(font);
         QPalette palette = target->palette();
-        if (look.fontColor) palette.setColor(QPalette::Text, fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
-        if (look.background) palette.setColor(QPalette::Base, fromStoredColour(static_cast<std::uint32_t>(*look.background)));
+        if (look.fontColor)
+            palette.setColor(QPalette::Text,
+                             fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
+        if (look.background)
+            palette.setColor(QPalette::Base,
+                             fromStoredColour(static_cast<std::uint32_t>(*look.background)));
         target->setPalette(palette);
     }
     QPalette line = m_karaokeLine->palette();
-    if (look.fontColor) line.setColor(QPalette::WindowText, fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
-    if (look.background) line.setColor(QPalette::Window, fromStoredColour(static_cast<std::uint32_t>(*look.background)));
+    if (look.fontColor)
+        line.setColor(QPalette::WindowText,
+                      fromStoredColour(static_cast<std::uint32_t>(*look.fontColor)));
+    if (look.background)
+        line.setColor(QPalette::Window,
+                      fromStoredColour(static_cast<std::uint32_t>(*look.background)));
     m_karaokeLine->setPalette(line);
     m_karaokeLine->setAutoFillBackground(true);
 }
@@ -839,8 +874,10 @@ Appearance MainWindow::appearance() const {
     Appearance look;
     look.fontName = ss(m_text1->font().family());
     look.fontSize = static_cast<float>(m_text1->font().pointSizeF());
-    look.fontColor = static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Text)));
-    look.background = static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Base)));
+    look.fontColor =
+        static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Text)));
+    look.background =
+        static_cast<std::int32_t>(toStoredColour(m_text1->palette().color(QPalette::Base)));
     return look;
 }
 
@@ -855,7 +892,8 @@ void MainWindow::setWindowRect(const WindowRect& rect) {
     auto pixels = [](double twips, double perPixel, int low, int high) {
         const double value = twips / perPixel;
         if (!std::isfinite(value)) return low;
-        return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(std::max(low, high))));
+        return static_cast<int>(
+            std::clamp(value, static_cast<double>(low), static_cast<double>(std::max(low, high))));
     };
     const int width = pixels(rect.width, tx, minimumWidth(), area.width());
     const int height = pixels(rect.height, ty, minimumHeight(), area.height());
@@ -869,7 +907,8 @@ WindowRect MainWindow::windowRect() const {
     const double ty = twipsPerPixelY();
     const QRect frame = frameGeometry();
     return WindowRect{static_cast<float>(frame.top() * ty), static_cast<float>(frame.left() * tx),
-                      static_cast<float>(frame.height() * ty), static_cast<float>(frame.width() * tx)};
+                      static_cast<float>(frame.height() * ty),
+                      static_cast<float>(frame.width() * tx)};
 }
 
 void MainWindow::placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
@@ -882,12 +921,16 @@ void MainWindow::placeKaraokeLine(std::int32_t left, std::int32_t top, std::int3
     m_karaokeLine->label()->setText(qs(text));
 }
 
-void MainWindow::setKaraokeLineAlignment(std::int32_t alignment) { m_karaokeLine->setAlignmentCode(alignment); }
+void MainWindow::setKaraokeLineAlignment(std::int32_t alignment) {
+    m_karaokeLine->setAlignmentCode(alignment);
+}
 
 void MainWindow::showKaraokeLine(bool visible) {
     m_karaokeLine->setVisible(visible);
-    if (QAction* entry = m_menuEntries.value(QStringLiteral("skarline"))) entry->setChecked(visible);
-    if (QAction* button = m_buttons.value(QStringLiteral("karaokeline"))) button->setChecked(visible);
+    if (QAction* entry = m_menuEntries.value(QStringLiteral("skarline")))
+        entry->setChecked(visible);
+    if (QAction* button = m_buttons.value(QStringLiteral("karaokeline")))
+        button->setChecked(visible);
 }
 
 KaraokeLineState MainWindow::karaokeLineState() const {
@@ -925,7 +968,8 @@ void MainWindow::connectCommands() {
     });
     onTrigger(m_menuEntries.value(QStringLiteral("mnucopy")), [this] { m_text1->CopyText(); });
     onTrigger(m_menuEntries.value(QStringLiteral("mnupaste")), [this] { m_text1->PasteText(); });
-    onTrigger(m_menuEntries.value(QStringLiteral("copypath")), [this] { m_text1->copyLyricsUrl(); });
+    onTrigger(m_menuEntries.value(QStringLiteral("copypath")),
+              [this] { m_text1->copyLyricsUrl(); });
     onTrigger(m_menuEntries.value(QStringLiteral("compact")), [this] {
         if (m_app) m_app->toggleCompactMode();
     });
@@ -950,13 +994,18 @@ void MainWindow::connectCommands() {
     };
     onTrigger(m_buttons.value(QStringLiteral("help")), servicePage("cantabox/faq/faq.php"));
     onTrigger(m_dropdownItems.value(QStringLiteral("tarnwick")), servicePage("cantabox"));
-    onTrigger(m_dropdownItems.value(QStringLiteral("bug")), servicePage("forum/index.php?board=1.0"));
-    onTrigger(m_dropdownItems.value(QStringLiteral("karinstructions")), servicePage("cantabox/faq/faq1.php?faqnr=4"));
-    onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")), servicePage("cantabox/faq/faq1.php?faqnr=21"));
-    onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")), servicePage("cantabox/faq/faq1.php?faqnr=70"));
+    onTrigger(m_dropdownItems.value(QStringLiteral("bug")),
+              servicePage("forum/index.php?board=1.0"));
+    onTrigger(m_dropdownItems.value(QStringLiteral("karinstructions")),
+              servicePage("cantabox/faq/faq1.php?faqnr=4"));
+    onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")),
+              servicePage("cantabox/faq/faq1.php?faqnr=21"));
+    onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")),
+              servicePage("cantabox/faq/faq1.php?faqnr=70"));
     onTrigger(m_menuEntries.value(QStringLiteral("ontopm")), command(&App::toggleAlwaysOnTop));
     // The karaoke bar: the button and the menu entry stay in step.
-    for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")), m_menuEntries.value(QStringLiteral("skarline"))})
+    for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
+                            m_menuEntries.value(QStringLiteral("skarline"))})
         onTrigger(toggle, [this](bool on) { showKaraokeLine(on); });
     onTrigger(m_dropdownItems.value(QStringLiteral("filter")), command(&App::translateLyrics));
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
@@ -974,7 +1023,9 @@ void MainWindow::connectCommands() {
     // Ctrl+K: the best karaoke match, as the karaoke menu's first entry.
     auto* karaokeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     connect(karaokeKey, &QShortcut::activated, this, [this] {
-        if (QAction* fetch = m_menuEntries.value(QStringLiteral("karfetch")); fetch && fetch->isEnabled()) fetch->trigger();
+        if (QAction* fetch = m_menuEntries.value(QStringLiteral("karfetch"));
+            fetch && fetch->isEnabled())
+            fetch->trigger();
     });
     disableLaterCommands();
     // F5 asks for the next result even while the toolbar button is disabled.
@@ -992,21 +1043,27 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "karaoke", "getkaraoke",
-                                           "Properties"};
-    static const char* const kDropdownItems[] = {"fulltext", "amazon", "olga", "cover", "full", "songfacts",
-                                                 "posters", "allmusic", "submit", "internetsearch", "cachesearch",
-                                                 "fetchkar", "delkar", "subkar", "listkar"};
-    static const char* const kMenuEntries[] = {"postit", "cacheinfo", "mnuExport", "mnuSaveTag", "mnu_kalignment", "scrolling", "getkaraoke", "full", "AMG",
-                                               "cover", "mnuChords", "mnuposter", "mnupreferences", "mFailed",
-                                               "ivoting", "updateindex", "mnucleanup", "karfetch", "karlist"};
+    static const char* const kButtons[] = {"album",   "fulltext",   "artist",    "blogger",
+                                           "karaoke", "getkaraoke", "Properties"};
+    static const char* const kDropdownItems[] = {
+        "fulltext",    "amazon",   "olga",     "cover",  "full",
+        "songfacts",   "posters",  "allmusic", "submit", "internetsearch",
+        "cachesearch", "fetchkar", "delkar",   "subkar", "listkar"};
+    static const char* const kMenuEntries[] = {
+        "postit",      "cacheinfo",  "mnuExport",      "mnuSaveTag", "mnu_kalignment",
+        "scrolling",   "getkaraoke", "full",           "AMG",        "cover",
+        "mnuChords",   "mnuposter",  "mnupreferences", "mFailed",    "ivoting",
+        "updateindex", "mnucleanup", "karfetch",       "karlist"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);
     };
-    for (const char* key : kButtons) markUnavailable(m_buttons.value(QString::fromLatin1(key).toLower()));
-    for (const char* key : kDropdownItems) markUnavailable(m_dropdownItems.value(QString::fromLatin1(key).toLower()));
-    for (const char* name : kMenuEntries) markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
+    for (const char* key : kButtons)
+        markUnavailable(m_buttons.value(QString::fromLatin1(key).toLower()));
+    for (const char* key : kDropdownItems)
+        markUnavailable(m_dropdownItems.value(QString::fromLatin1(key).toLower()));
+    for (const char* name : kMenuEntries)
+        markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
 }
 
 void MainWindow::setLyricsText(const std::string& text) { m_text1->setLyricsText(text); }
@@ -1043,7 +1100,8 @@ void MainWindow::setBarsVisible(bool visible) {
 
 namespace {
 
-// The user's toolbar arrangement: HKEY_CURRENT_USER\Software\Tarnwick\Cantabox\DefaultUser, "Toolbar1".
+// The user's toolbar arrangement: HKEY_CURRENT_USER\Software\Tarnwick\Cantabox\DefaultUser,
+// "Toolbar1".
 const QString kToolbarGroup = QStringLiteral("DefaultUser");
 const QString kToolbarValue = QStringLiteral("DefaultUser/Toolbar1");
 

@@ -70,7 +70,8 @@ public:
     void setStatusText(const std::string& panel, const std::string& text) override;
     void setStatusToolTip(const std::string& panel, const std::string& text) override;
     void setStatusPicture(const std::string& panel, const std::string& picture) override;
-    void showPopup(const std::string& text, const std::string& link, const PopupStyle& style) override;
+    void showPopup(const std::string& text, const std::string& link,
+                   const PopupStyle& style) override;
     void hidePopup() override;
     void setPopupLinkCaption(const std::string& caption) override;
     void setButtonToolTip(const std::string& key, const std::string& text) override;
@@ -89,7 +90,8 @@ public:
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     std::optional<FontChoice> chooseFont(const FontRequest& request) override;
-    std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>& customColours) override;
+    std::optional<std::uint32_t> chooseColour(
+        const std::array<std::uint32_t, 16>& customColours) override;
     std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
     WindowState windowState() const override;
     bool isForeground() const override;

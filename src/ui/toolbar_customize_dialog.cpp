@@ -27,8 +27,8 @@ QAction* actionOf(const QListWidgetItem* item) {
 
 }  // namespace
 
-ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<QAction*>& all, const QList<QAction*>& shown,
-                                               QWidget* parent)
+ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<QAction*>& all,
+                                               const QList<QAction*>& shown, QWidget* parent)
     : QDialog(parent), m_all(all) {
     setObjectName(QStringLiteral("ToolbarCustomizeDialog"));
     setWindowTitle(tr("Customize Toolbar"));
@@ -79,14 +79,17 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<QAction*>& all, const
         // Back at its design place among the available ones.
         const int designIndex = static_cast<int>(m_all.indexOf(actionOf(item)));
         int at = 0;
-        while (at < m_available->count() && m_all.indexOf(actionOf(m_available->item(at))) < designIndex) ++at;
+        while (at < m_available->count() &&
+               m_all.indexOf(actionOf(m_available->item(at))) < designIndex)
+            ++at;
         m_available->insertItem(at, item);
         updateButtons();
     });
     connect(m_up, &QPushButton::clicked, this, [this] { move(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { move(1); });
     connect(m_reset, &QPushButton::clicked, this, [this] { fill(m_all); });
-    connect(m_available, &QListWidget::currentRowChanged, this, &ToolbarCustomizeDialog::updateButtons);
+    connect(m_available, &QListWidget::currentRowChanged, this,
+            &ToolbarCustomizeDialog::updateButtons);
     connect(m_shown, &QListWidget::currentRowChanged, this, &ToolbarCustomizeDialog::updateButtons);
     fill(shown);
 }

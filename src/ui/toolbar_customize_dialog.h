@@ -14,7 +14,8 @@ class ToolbarCustomizeDialog final : public QDialog {
     Q_OBJECT
 public:
     // `all`: every button in design order; `shown`: the toolbar's buttons now.
-    ToolbarCustomizeDialog(const QList<QAction*>& all, const QList<QAction*>& shown, QWidget* parent = nullptr);
+    ToolbarCustomizeDialog(const QList<QAction*>& all, const QList<QAction*>& shown,
+                           QWidget* parent = nullptr);
 
     QList<QAction*> chosen() const;
     QListWidget* availableList() const { return m_available; }

@@ -21,12 +21,13 @@ struct AppFixture : testing::Test, FakeDesktop {
     std::unique_ptr<App> app;
 
     App& start(std::vector<std::string> args = {}) {
-        app = std::make_unique<App>(
-            platformWith(socket, http),
-            Folders{home.path(), languageFolders}, std::move(args));
+        app = std::make_unique<App>(platformWith(socket, http),
+                                    Folders{home.path(), languageFolders}, std::move(args));
         return *app;
     }
-    App::LoadOutcome load(std::vector<std::string> args = {}) { return start(std::move(args)).load(); }
+    App::LoadOutcome load(std::vector<std::string> args = {}) {
+        return start(std::move(args)).load();
+    }
     // Closes as the user's close box would, then unloads when it goes ahead.
     bool userCloses() {
         if (!app->queryUnload(true)) return false;

@@ -1,14 +1,14 @@
 #include "app/app.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "case_name.h"
 
 #include "app/app_fixture.h"
 #include "base/files.h"
-#include "settings/settings_file.h"
 #include "base/strings.h"
+#include "settings/settings_file.h"
 #include "temp_folder.h"
 
 namespace cb {
@@ -44,7 +44,8 @@ TEST_F(AppFixture, StartUpRunsItsStepsAndShowsTheWindow) {
     EXPECT_TRUE(view.visible);
     EXPECT_TRUE(view.hooks);
     EXPECT_TRUE(view.drops);
-    EXPECT_EQ(view.keywords, (std::vector<std::string>{"lyrics", "letras", "songtexte", "paroles", ""}));
+    EXPECT_EQ(view.keywords,
+              (std::vector<std::string>{"lyrics", "letras", "songtexte", "paroles", ""}));
     EXPECT_EQ(view.popupLinkCaption, app->LangText(243) + " \u00BB\u00BB");
     EXPECT_EQ(view.menuCaptions["mnunext"], app->LangText(72) + " [F5]");
     EXPECT_EQ(view.buttonToolTips["lock"], app->LangText(265));
@@ -116,20 +117,21 @@ TEST_P(CloseRequestTest, FollowsTheCloseRules) {
     EXPECT_FALSE(app->exitFlag());  // cleared after every request
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CloseRequestTest,
-    testing::Values(
-        CloseCase{"userCloseEnds", true, false, false, false, true, true, WindowState::Normal, true},
-        CloseCase{"minimizeOnCloseMinimizes", true, false, true, false, true, false,
-                  WindowState::Minimized, true},
-        CloseCase{"trayModeAlsoHides", true, false, true, true, true, false, WindowState::Minimized,
-                  false},
-        CloseCase{"noTrayNeverHides", true, false, true, true, false, false, WindowState::Minimized,
-                  true},
-        CloseCase{"exitCommandEnds", true, true, true, true, true, true, WindowState::Normal, true},
-        CloseCase{"programCloseEnds", false, false, true, false, true, true, WindowState::Normal,
-                  true}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CloseRequestTest,
+                         testing::Values(CloseCase{"userCloseEnds", true, false, false, false, true,
+                                                   true, WindowState::Normal, true},
+                                         CloseCase{"minimizeOnCloseMinimizes", true, false, true,
+                                                   false, true, false, WindowState::Minimized,
+                                                   true},
+                                         CloseCase{"trayModeAlsoHides", true, false, true, true,
+                                                   true, false, WindowState::Minimized, false},
+                                         CloseCase{"noTrayNeverHides", true, false, true, true,
+                                                   false, false, WindowState::Minimized, true},
+                                         CloseCase{"exitCommandEnds", true, true, true, true, true,
+                                                   true, WindowState::Normal, true},
+                                         CloseCase{"programCloseEnds", false, false, true, false,
+                                                   true, true, WindowState::Normal, true}),
+                         test::CaseName());
 
 TEST_F(AppFixture, ExitFlagServesOneCloseRequestOnly) {
     home.write("settings.txt", "[MinimizeOnClose] 1");
@@ -277,18 +279,19 @@ TEST_F(AppFixture, NoLanguageFileAtAllQuitsNamingWhatWasSought) {
     languageFolders = {home.path() + "/elsewhere"};
     home.write("settings.txt", "[Language] Welsh");
     EXPECT_EQ(load(), App::LoadOutcome::Ended);
-    const std::string why = "no language file LangWelsh.lng or LangEnglish.lng in " + home.path() + ", " +
-                            home.path() + "/elsewhere";
+    const std::string why = "no language file LangWelsh.lng or LangEnglish.lng in " + home.path() +
+                            ", " + home.path() + "/elsewhere";
     EXPECT_EQ(app->startError(), why);
-    EXPECT_EQ(view.messages, (std::vector<std::string>{"No Language file present. Quitting\n\n(" + why + ")"}));
+    EXPECT_EQ(view.messages,
+              (std::vector<std::string>{"No Language file present. Quitting\n\n(" + why + ")"}));
     EXPECT_TRUE(view.ended);
     EXPECT_FALSE(view.visible);
 }
 
 // A file too big to be read whole is never rewritten: its tail would be lost.
 TEST_F(AppFixture, AnOversizedSettingsFileIsNotRewritten) {
-    const std::string huge = "[ProxyServer] keep.test\r\n[Ignored] " + std::string(kSettingsReadCap, 'x') +
-                             "\r\n[Login] tail\r\n";
+    const std::string huge = "[ProxyServer] keep.test\r\n[Ignored] " +
+                             std::string(kSettingsReadCap, 'x') + "\r\n[Login] tail\r\n";
     home.write("settings.txt", huge);
     ASSERT_EQ(load(), App::LoadOutcome::Running);
     EXPECT_EQ(app->options().ProxyServer, "keep.test");

@@ -39,23 +39,27 @@ TEST_P(StandardButtons, FollowTheStyleBits) {
 using A = MessageAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandardButtons,
-    testing::Values(
-        StyleCase{"ok", 0, {"OK"}, {A::Ok}},
-        StyleCase{"okCancel", 1, {"OK", "Cancel"}, {A::Ok, A::Cancel}},
-        StyleCase{"abortRetryIgnore", 2, {"&Abort", "&Retry", "&Ignore"}, {A::Abort, A::Retry, A::Ignore}},
-        StyleCase{"yesNoCancel", 3, {"&Yes", "&No", "Cancel"}, {A::Yes, A::No, A::Cancel}},
-        StyleCase{"yesNo", 4, {"&Yes", "&No"}, {A::Yes, A::No}},
-        StyleCase{"retryCancel", 5, {"&Retry", "Cancel"}, {A::Retry, A::Cancel}},
-        // The icon bits do not change the buttons.
-        StyleCase{"yesNoWithQuestionIcon", 4 | 0x20, {"&Yes", "&No"}, {A::Yes, A::No}},
-        StyleCase{"okWithInformationIcon", 0x40, {"OK"}, {A::Ok}},
-        // Undefined low bits fall to the first row whose bits they include.
-        StyleCase{"sevenIncludesFive", 7, {"&Retry", "Cancel"}, {A::Retry, A::Cancel}},
-        StyleCase{"sixIncludesFour", 6, {"&Yes", "&No"}, {A::Yes, A::No}}),
+    testing::Values(StyleCase{"ok", 0, {"OK"}, {A::Ok}},
+                    StyleCase{"okCancel", 1, {"OK", "Cancel"}, {A::Ok, A::Cancel}},
+                    StyleCase{"abortRetryIgnore",
+                              2,
+                              {"&Abort", "&Retry", "&Ignore"},
+                              {A::Abort, A::Retry, A::Ignore}},
+                    StyleCase{
+                        "yesNoCancel", 3, {"&Yes", "&No", "Cancel"}, {A::Yes, A::No, A::Cancel}},
+                    StyleCase{"yesNo", 4, {"&Yes", "&No"}, {A::Yes, A::No}},
+                    StyleCase{"retryCancel", 5, {"&Retry", "Cancel"}, {A::Retry, A::Cancel}},
+                    // The icon bits do not change the buttons.
+                    StyleCase{"yesNoWithQuestionIcon", 4 | 0x20, {"&Yes", "&No"}, {A::Yes, A::No}},
+                    StyleCase{"okWithInformationIcon", 0x40, {"OK"}, {A::Ok}},
+                    // Undefined low bits fall to the first row whose bits they include.
+                    StyleCase{"sevenIncludesFive", 7, {"&Retry", "Cancel"}, {A::Retry, A::Cancel}},
+                    StyleCase{"sixIncludesFour", 6, {"&Yes", "&No"}, {A::Yes, A::No}}),
     CaseName());
 
 TEST(BuildMessageBox, CustomCaptionsReplaceOnlyTheirButton) {
-    MessageBoxRequest request = buildMessageBox("Keep it?", 4 | 0x20, "Cantabox", {"Keep", "", "ignored"}, "");
+    MessageBoxRequest request =
+        buildMessageBox("Keep it?", 4 | 0x20, "Cantabox", {"Keep", "", "ignored"}, "");
     EXPECT_EQ(captionsOf(request), (std::vector<std::string>{"Keep", "&No"}));
     EXPECT_EQ(request.buttons[0].answer, MessageAnswer::Yes);
     EXPECT_EQ(request.icon, MessageIcon::Question);
@@ -90,7 +94,8 @@ TEST_F(DialogFrame, MessageBoxStepsOffAlwaysOnTopAndIsModalWhileOpen) {
 
 TEST_F(DialogFrame, CustomMessageBoxReportsTheCheckBoxOnlyWhenItHasOne) {
     view.tickCheckBox = true;
-    MessageBoxResult withBox = app->CustomMsgBox("Update now?", 4, "Cantabox", "Update", "", "", "Don't ask again");
+    MessageBoxResult withBox =
+        app->CustomMsgBox("Update now?", 4, "Cantabox", "Update", "", "", "Don't ask again");
     EXPECT_TRUE(withBox.ticked);
     EXPECT_EQ(withBox.answer, MessageAnswer::Yes);
     EXPECT_EQ(view.messageRequests.back().checkBoxText, "Don't ask again");
@@ -147,7 +152,8 @@ TEST(CommonDialog, FontChoiceFillsTheProperties) {
         FakeView view;
         CommonDialog dialog(view);
         dialog.FontBold = !c.bold;
-        view.fontAnswer = FontChoice{"DejaVu Serif", c.tenths, 0x0000FF, c.weight, c.italic, true, false, 186};
+        view.fontAnswer =
+            FontChoice{"DejaVu Serif", c.tenths, 0x0000FF, c.weight, c.italic, true, false, 186};
         ASSERT_TRUE(dialog.ShowFont());
         EXPECT_EQ(dialog.FontName, "DejaVu Serif");
         EXPECT_EQ(dialog.FontSize, c.size) << c.tenths;

@@ -13,7 +13,9 @@
 namespace cb {
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(CANTABOX_TEST_DATA_DIR) + "/playlists/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(CANTABOX_TEST_DATA_DIR) + "/playlists/" + name;
+}
 
 std::string numberedTitles(int count) {
     std::string list;
@@ -40,20 +42,34 @@ struct TitlesCase {
 
 class LyricsViewDropTitles : public testing::TestWithParam<TitlesCase> {};
 
-TEST_P(LyricsViewDropTitles, CollectsSongTitles) { EXPECT_EQ(playlistTitles(GetParam().text), GetParam().titles); }
+TEST_P(LyricsViewDropTitles, CollectsSongTitles) {
+    EXPECT_EQ(playlistTitles(GetParam().text), GetParam().titles);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewDropTitles,
     testing::Values(
-        TitlesCase{"plainListLineByLine", "Abba - SOS\r\nQueen - Innuendo\r\n", {"Abba - SOS", "Queen - Innuendo"}},
-        TitlesCase{"unixLineEnds", "Abba - SOS\nQueen - Innuendo", {"Abba - SOS", "Queen - Innuendo"}},
-        TitlesCase{"titlesOfThreeCharactersOrFewerDropped", "abc\r\nabcd\r\n\r\n\r\n  \r\nÄÖÜ\r\n", {"abcd"}},
-        TitlesCase{"extinfTitleAfterTheFirstComma", "#EXTINF:12,Earth, Wind & Fire - Fantasy\r\nf.mp3",
+        TitlesCase{"plainListLineByLine",
+                   "Abba - SOS\r\nQueen - Innuendo\r\n",
+                   {"Abba - SOS", "Queen - Innuendo"}},
+        TitlesCase{
+            "unixLineEnds", "Abba - SOS\nQueen - Innuendo", {"Abba - SOS", "Queen - Innuendo"}},
+        TitlesCase{"titlesOfThreeCharactersOrFewerDropped",
+                   "abc\r\nabcd\r\n\r\n\r\n  \r\nÄÖÜ\r\n",
+                   {"abcd"}},
+        TitlesCase{"extinfTitleAfterTheFirstComma",
+                   "#EXTINF:12,Earth, Wind & Fire - Fantasy\r\nf.mp3",
                    {"Earth, Wind & Fire - Fantasy"}},
-        TitlesCase{"extinfWithoutCommaKeepsItsText", "#EXTINF:Some Title Here\r\nf.mp3", {"Some Title Here"}},
-        TitlesCase{"titleLineAfterTheEqualsSign", "Title1=a-ha - Take On Me", {"a-ha - Take On Me"}},
-        TitlesCase{"titleWordWithoutEqualsIsAPlainLine", "Titanic Theme - Celine", {"Titanic Theme - Celine"}},
-        TitlesCase{"pipeCannotSplitTheBatchList", "AC|DC - Thunderstruck", {"AC DC - Thunderstruck"}},
+        TitlesCase{"extinfWithoutCommaKeepsItsText",
+                   "#EXTINF:Some Title Here\r\nf.mp3",
+                   {"Some Title Here"}},
+        TitlesCase{
+            "titleLineAfterTheEqualsSign", "Title1=a-ha - Take On Me", {"a-ha - Take On Me"}},
+        TitlesCase{"titleWordWithoutEqualsIsAPlainLine",
+                   "Titanic Theme - Celine",
+                   {"Titanic Theme - Celine"}},
+        TitlesCase{
+            "pipeCannotSplitTheBatchList", "AC|DC - Thunderstruck", {"AC DC - Thunderstruck"}},
         TitlesCase{"byteOrderMarkIgnored", "\xEF\xBB\xBFMoby - Porcelain", {"Moby - Porcelain"}}),
     test::CaseName());
 
@@ -62,13 +78,15 @@ TEST(LyricsViewDropFixtures, ExtendedM3uGivesItsEntryTitlesAndPlainLines) {
     ASSERT_TRUE(readFile(fixture("extended.m3u"), bytes));
     EXPECT_EQ(playlistTitles(bytes),
               (std::vector<std::string>{"Roxette - Listen To Your Heart", "Abba - SOS",
-                                        "Queen - Bohemian Rhapsody   Live", "/home/user/Music/Moby - Porcelain.mp3"}));
+                                        "Queen - Bohemian Rhapsody   Live",
+                                        "/home/user/Music/Moby - Porcelain.mp3"}));
 }
 
 TEST(LyricsViewDropFixtures, PlsGivesItsTitleLinesOnly) {
     std::string bytes;
     ASSERT_TRUE(readFile(fixture("songs.pls"), bytes));
-    EXPECT_EQ(playlistTitles(bytes), (std::vector<std::string>{"Nena - 99 Luftballons", "a-ha - Take On Me"}));
+    EXPECT_EQ(playlistTitles(bytes),
+              (std::vector<std::string>{"Nena - 99 Luftballons", "a-ha - Take On Me"}));
 }
 
 // ---- CD database entries ----
@@ -76,7 +94,8 @@ TEST(LyricsViewDropFixtures, PlsGivesItsTitleLinesOnly) {
 TEST(LyricsViewDropCdDatabase, BuildsArtistTitleLines) {
     const std::string reply =
         "210 rock 940aac0d CD database entry follows\r\n# xmcd\r\nDISCID=940aac0d\r\n"
-        "DTITLE=Some Band / Some Album\r\nDYEAR=1999\r\nTTITLE0=First Song\r\nTTITLE1=Second Song\r\n"
+        "DTITLE=Some Band / Some Album\r\nDYEAR=1999\r\nTTITLE0=First Song\r\nTTITLE1=Second "
+        "Song\r\n"
         "EXTD=\r\nEXTT0=\r\n.\r\n";
     const CdDatabaseEntry entry = parseCdDatabaseReply(reply);
     EXPECT_TRUE(entry.found);
@@ -84,7 +103,8 @@ TEST(LyricsViewDropCdDatabase, BuildsArtistTitleLines) {
 }
 
 TEST(LyricsViewDropCdDatabase, LastTitleWithoutLineFeedAndBareLineFeeds) {
-    const CdDatabaseEntry entry = parseCdDatabaseReply("DTITLE=Nena / 99\nTTITLE0=Leuchtturm\nTTITLE1=Nur geträumt");
+    const CdDatabaseEntry entry =
+        parseCdDatabaseReply("DTITLE=Nena / 99\nTTITLE0=Leuchtturm\nTTITLE1=Nur geträumt");
     EXPECT_EQ(entry.lines, "Nena - Leuchtturm\r\nNena - Nur geträumt\r\n");
 }
 
@@ -95,9 +115,11 @@ TEST(LyricsViewDropCdDatabase, WithoutDtitleNothingIsFound) {
 // ---- Filter links ----
 
 TEST(LyricsViewDropFilterLink, SplitsAddressAndMarkers) {
-    const FilterLink link = parseFilterLink("http://filters.example/filt.php?u=www.site.example lyrics/a b.html"
-                                           "@$<div class=\"lyrics\">@$</div>");
-    EXPECT_EQ(link.pageAddress, "http://filters.example/filt.php?u=www.site.example/lyrics/a b.html");
+    const FilterLink link = parseFilterLink(
+        "http://filters.example/filt.php?u=www.site.example lyrics/a b.html"
+        "@$<div class=\"lyrics\">@$</div>");
+    EXPECT_EQ(link.pageAddress,
+              "http://filters.example/filt.php?u=www.site.example/lyrics/a b.html");
     EXPECT_EQ(link.startString, "<div class=\"lyrics\">");
     EXPECT_EQ(link.endString, "</div>");
 }
@@ -137,12 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewDropExamine,
     testing::Values(
         DropCase{"twentyTitlesAreABatch", textDrop(numberedTitles(20)), DropKind::Batch, "", 20},
-        DropCase{"twentyOneTitlesAreRefused", textDrop(numberedTitles(21)), DropKind::Error, "T223:20", 0},
-        DropCase{"text1999CharactersIsAList", textDrop(std::string(1999, 'a')), DropKind::Batch, "", 1},
-        DropCase{"text2000CharactersIsNot", textDrop(std::string(2000, 'a')), DropKind::Error, "T222", 0},
-        DropCase{"limitCountsCharactersNotBytes", textDrop(std::string(1000, 'a') + repeated("é", 999)),
-                 DropKind::Batch, "", 1},
-        DropCase{"karaokeTextIsImported", textDrop(kKaraokeText), DropKind::KaraokeImport, kKaraokeText, 0},
+        DropCase{"twentyOneTitlesAreRefused", textDrop(numberedTitles(21)), DropKind::Error,
+                 "T223:20", 0},
+        DropCase{"text1999CharactersIsAList", textDrop(std::string(1999, 'a')), DropKind::Batch, "",
+                 1},
+        DropCase{"text2000CharactersIsNot", textDrop(std::string(2000, 'a')), DropKind::Error,
+                 "T222", 0},
+        DropCase{"limitCountsCharactersNotBytes",
+                 textDrop(std::string(1000, 'a') + repeated("é", 999)), DropKind::Batch, "", 1},
+        DropCase{"karaokeTextIsImported", textDrop(kKaraokeText), DropKind::KaraokeImport,
+                 kKaraokeText, 0},
         DropCase{"karaokeMarkerWithinTwentyCharacters", textDrop("My song\r\nkaraoke:\r\n[00:01]x"),
                  DropKind::KaraokeImport, "My song\r\nkaraoke:\r\n[00:01]x", 0},
         DropCase{"longKaraokeTextIsImportedToo", textDrop(kKaraokeText + std::string(3000, 'x')),
@@ -151,10 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"plsFileIsRead", fileDrop(fixture("songs.pls")), DropKind::Batch, "", 2},
         DropCase{"m3uFileIsRead", fileDrop(fixture("extended.m3u")), DropKind::Batch, "", 4},
         DropCase{"otherFileIsNoPlaylist", fileDrop("/music/notes.txt"), DropKind::Error, "T222", 0},
-        DropCase{"missingPlaylistFileHasNoTitles", fileDrop("/nonexistent/list.m3u"), DropKind::Error, "T222", 0},
+        DropCase{"missingPlaylistFileHasNoTitles", fileDrop("/nonexistent/list.m3u"),
+                 DropKind::Error, "T222", 0},
         DropCase{"onlyShortTitlesIsNoList", textDrop("a\r\nbb\r\n"), DropKind::Error, "T222", 0},
-        DropCase{"addressWithLineFeedIsNotFetched", textDrop("http://a.example/x\nhttp://b.example/y"),
-                 DropKind::Batch, "", 2}),
+        DropCase{"addressWithLineFeedIsNotFetched",
+                 textDrop("http://a.example/x\nhttp://b.example/y"), DropKind::Batch, "", 2}),
     test::CaseName());
 
 TEST(LyricsViewDropExamine, LegacyPlaylistFileIsReadAsUtf8) {
@@ -189,17 +216,20 @@ class CdDatabaseReply : public testing::TestWithParam<CdReplyCase> {};
 
 TEST_P(CdDatabaseReply, DecidesTheDrop) {
     test::FakeLyricsViewHost host;
-    const DropAction action = examineDrop(textDrop("https://127.0.0.1:8880/entry"), host, GetParam().reply);
+    const DropAction action =
+        examineDrop(textDrop("https://127.0.0.1:8880/entry"), host, GetParam().reply);
     EXPECT_EQ(action.kind, GetParam().kind);
     EXPECT_EQ(action.text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CdDatabaseReply,
-    testing::Values(CdReplyCase{"WithoutDtitleIsAnError", "<html>Not found</html>", DropKind::Error, "FreeDB error"},
+    testing::Values(CdReplyCase{"WithoutDtitleIsAnError", "<html>Not found</html>", DropKind::Error,
+                                "FreeDB error"},
                     CdReplyCase{"FailedFetchIsAnError", "", DropKind::Error, "FreeDB error"},
-                    CdReplyCase{"HoldingKaraokeIsImported", "DTITLE=karaoke: / x\r\nTTITLE0=Song\r\n",
-                                DropKind::KaraokeImport, "karaoke: - Song\r\n"}),
+                    CdReplyCase{"HoldingKaraokeIsImported",
+                                "DTITLE=karaoke: / x\r\nTTITLE0=Song\r\n", DropKind::KaraokeImport,
+                                "karaoke: - Song\r\n"}),
     test::CaseName());
 
 TEST(LyricsViewDropHandle, CdDatabaseDropAsksOnlyOnceTheReplyHasArrived) {
@@ -218,12 +248,13 @@ TEST(LyricsViewDropHandle, CdDatabaseDropAsksOnlyOnceTheReplyHasArrived) {
 
 TEST(LyricsViewDropExamine, FilterLinkIsUrlDecoded) {
     test::FakeLyricsViewHost host;
-    const DropAction action = examineDrop(
-        textDrop("  http://filters.example/filt.php?u=www.site.example+lyrics/song.html"
-                 "@$%3Cdiv%20id%3D%22lyr%22%3E@$%3C%2Fdiv%3E\r\n"),
-        host);
+    const DropAction action =
+        examineDrop(textDrop("  http://filters.example/filt.php?u=www.site.example+lyrics/song.html"
+                             "@$%3Cdiv%20id%3D%22lyr%22%3E@$%3C%2Fdiv%3E\r\n"),
+                    host);
     ASSERT_EQ(action.kind, DropKind::FilterLink);
-    EXPECT_EQ(action.pageAddress, "http://filters.example/filt.php?u=www.site.example/lyrics/song.html");
+    EXPECT_EQ(action.pageAddress,
+              "http://filters.example/filt.php?u=www.site.example/lyrics/song.html");
     EXPECT_EQ(action.startString, "<div id=\"lyr\">");
     EXPECT_EQ(action.endString, "</div>");
 }
@@ -272,9 +303,12 @@ TEST(LyricsViewDropApply, KaraokeTextGoesToTheInteractiveImportWithoutQuestion) 
 
 TEST(LyricsViewDropApply, FilterLinkSetsTheSourceLineAndOpensTheForm) {
     test::FakeLyricsViewHost host;
-    applyDrop(examineDrop(textDrop("http://filters.example/filt?www.site.example+a.html@$<p>@$</p>"), host), host);
+    applyDrop(examineDrop(
+                  textDrop("http://filters.example/filt?www.site.example+a.html@$<p>@$</p>"), host),
+              host);
     EXPECT_EQ(host.lyricsTexts,
-              std::vector<std::string>{"\r\nDownloaded from: http://filters.example/filt?www.site.example/a.html"});
+              std::vector<std::string>{
+                  "\r\nDownloaded from: http://filters.example/filt?www.site.example/a.html"});
     ASSERT_EQ(host.filterForms.size(), 1u);
     EXPECT_EQ(host.filterForms[0], (std::pair<std::string, std::string>{"<p>", "</p>"}));
     EXPECT_TRUE(host.messages.empty());

@@ -15,9 +15,12 @@ using namespace test;
 // declared anywhere. The lone " а " is the Western marker " à ", which the
 // guesser tries before any Cyrillic one.
 const std::string kCyrillicBytes =
-    "\xC1\xE5\xEB\xFB\xE5 \xED\xEE\xF7\xE8\n\xE8 \xF2\xFB \xE0 \xED\xE5 \xF1\xEF\xE8\xF8\xFC\nlast line";
-const std::string kBelyeNochi = "\xD0\x91\xD0\xB5\xD0\xBB\xD1\x8B\xD0\xB5 \xD0\xBD\xD0\xBE\xD1\x87\xD0\xB8";
-const std::string kReadAsWestern = "\xC3\x81\xC3\xA5\xC3\xAB\xC3\xBB\xC3\xA5 \xC3\xAD\xC3\xAE\xC3\xB7\xC3\xA8";
+    "\xC1\xE5\xEB\xFB\xE5 \xED\xEE\xF7\xE8\n\xE8 \xF2\xFB \xE0 \xED\xE5 \xF1\xEF\xE8\xF8\xFC\nlast "
+    "line";
+const std::string kBelyeNochi =
+    "\xD0\x91\xD0\xB5\xD0\xBB\xD1\x8B\xD0\xB5 \xD0\xBD\xD0\xBE\xD1\x87\xD0\xB8";
+const std::string kReadAsWestern =
+    "\xC3\x81\xC3\xA5\xC3\xAB\xC3\xBB\xC3\xA5 \xC3\xAD\xC3\xAE\xC3\xB7\xC3\xA8";
 constexpr int kCyrillic = 3, kHebrew = 2, kWestern = 0;
 
 struct EncodingMenu : SessionFixture {
@@ -79,7 +82,8 @@ TEST_F(EncodingMenu, LockedEntryStaysAsItIs) {
 
 TEST_F(EncodingMenu, LegacyCacheFileIsReadAgainAndSavedAsUtf8) {
     start();
-    const std::string legacy = kCyrillicBytes + "\r\n----------------\r\n* Downloaded from: " + address +
+    const std::string legacy = kCyrillicBytes +
+                               "\r\n----------------\r\n* Downloaded from: " + address +
                                "\r\n* [lyrics] filter used";
     putPhile(cacheFile(title), legacy);
     play(title);

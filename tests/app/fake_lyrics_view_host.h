@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/language.h"
 #include "app/lyrics_view_host.h"
+#include "settings/language.h"
 
 namespace cb::test {
 
@@ -51,7 +51,8 @@ public:
         return text;
     }
     void Say(const std::string& text) override { said.push_back(text); }
-    MessageAnswer messageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) override {
+    MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
+                             MessageIcon icon) override {
         messages.push_back({text, buttons, icon});
         if (answers.empty()) return MessageAnswer::Ok;
         const MessageAnswer answer = answers.front();

@@ -43,21 +43,24 @@ public:
 
     // --- HttpClient
     FetchId get(const std::string& address, const HttpOptions& options, FetchDone done) override {
-        if (!m_fetches.empty()) violations.push_back("a second fetch while one is in flight: " + address);
+        if (!m_fetches.empty())
+            violations.push_back("a second fetch while one is in flight: " + address);
         requested.push_back(address);
         const FetchId id = m_nextId++;
         m_fetches[id] = Fetch{address, options, std::move(done)};
         queue(Event{Event::Fetch, id, 0, address});
         return id;
     }
-    FetchId post(const std::string& address, const std::string&, const std::string&, const HttpOptions& options,
-                 FetchDone done) override {
+    FetchId post(const std::string& address, const std::string&, const std::string&,
+                 const HttpOptions& options, FetchDone done) override {
         return get(address, options, std::move(done));
     }
     void cancel(FetchId id) override {
         m_fetches.erase(id);
-        std::erase_if(m_events, [id](const Event& e) { return e.kind == Event::Fetch && e.fetch == id; });
-        std::erase_if(m_parked, [id](const Event& e) { return e.kind == Event::Fetch && e.fetch == id; });
+        std::erase_if(m_events,
+                      [id](const Event& e) { return e.kind == Event::Fetch && e.fetch == id; });
+        std::erase_if(m_parked,
+                      [id](const Event& e) { return e.kind == Event::Fetch && e.fetch == id; });
     }
 
     // --- Socket
@@ -82,7 +85,9 @@ public:
     }
     void close() override { dropConnection(); }
     // No proxy here: a tunnel is never asked for.
-    void startTls(const std::string& host) override { violations.push_back("TLS over a plain line to " + host); }
+    void startTls(const std::string& host) override {
+        violations.push_back("TLS over a plain line to " + host);
+    }
 
     // --- Delivery
     bool idle() const { return m_events.empty(); }
@@ -112,14 +117,16 @@ public:
         std::map<int, bool> seen;
         for (std::size_t i = 0; i < m_events.size(); ++i) {
             const Event& e = m_events[i];
-            if (e.kind == Event::Fetch) ready.push_back(i);
+            if (e.kind == Event::Fetch)
+                ready.push_back(i);
             else if (!seen[e.connection]) {
                 seen[e.connection] = true;
                 ready.push_back(i);
             }
         }
         if (ready.empty()) return false;
-        const std::size_t at = ready[std::uniform_int_distribution<std::size_t>(0, ready.size() - 1)(random)];
+        const std::size_t at =
+            ready[std::uniform_int_distribution<std::size_t>(0, ready.size() - 1)(random)];
         Event event = m_events[at];
         m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(at));
         run(event, std::uniform_real_distribution<double>(0, 1)(random) < failChance);
@@ -142,7 +149,8 @@ public:
     // A lyrics page that the site filter "<div id="lyrics">" ... "</div>" cuts.
     static Reply lyricsPage(const std::string& lyrics) {
         Reply reply;
-        std::string body = "<html><head><title>Lyrics</title></head><body><p>Site menu</p><div id=\"lyrics\">";
+        std::string body =
+            "<html><head><title>Lyrics</title></head><body><p>Site menu</p><div id=\"lyrics\">";
         body += replaceAll(lyrics, "\n", "<br>\n");
         reply.body = body + "</div><p>Site footer</p></body></html>";
         return reply;
@@ -159,15 +167,18 @@ public:
     static std::string resultPage(const std::vector<std::string>& candidates) {
         if (candidates.empty())
             return "<html><body><p>Your search - did not match any documents.</p></body></html>";
-        std::string page = "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
-                           "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - " +
-                           std::to_string(candidates.size()) + " of about " + std::to_string(candidates.size()) +
-                           ". </p>";
+        std::string page =
+            "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
+            "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\"><html><body><p>Results 1 - " +
+            std::to_string(candidates.size()) + " of about " + std::to_string(candidates.size()) +
+            ". </p>";
         for (std::size_t i = 0; i < candidates.size(); ++i)
-            page += "<p><b>" + std::to_string(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=" +
-                    std::to_string(i + 1) + "&amp;q=" + candidates[i] + "&amp;e=4" + std::to_string(i) +
+            page += "<p><b>" + std::to_string(i + 1) +
+                    "</b><a href=\"/pda/url?sa=U&amp;start=" + std::to_string(i + 1) +
+                    "&amp;q=" + candidates[i] + "&amp;e=4" + std::to_string(i) +
                     "\" target=nw>Song Lyrics</a></p>";
-        return page + "<p><b>more</b><a href=\"/pda/search?start=9\">Next page</a></p></body></html>";
+        return page +
+               "<p><b>more</b><a href=\"/pda/search?start=9\">Next page</a></p></body></html>";
     }
 
 private:
@@ -195,15 +206,20 @@ private:
 
     void dropConnection() {
         const int dropped = m_connection;
-        std::erase_if(m_events, [dropped](const Event& e) { return e.kind != Event::Fetch && e.connection == dropped; });
-        std::erase_if(m_parked, [dropped](const Event& e) { return e.kind != Event::Fetch && e.connection == dropped; });
+        std::erase_if(m_events, [dropped](const Event& e) {
+            return e.kind != Event::Fetch && e.connection == dropped;
+        });
+        std::erase_if(m_parked, [dropped](const Event& e) {
+            return e.kind != Event::Fetch && e.connection == dropped;
+        });
         m_open = false;
         m_request.clear();
     }
 
     std::string engineAnswer(const std::string& address) const {
         for (const auto& [words, candidates] : results) {
-            if (address.find("%3A" + words + "+") != npos || address.find("q=" + words + "+") != npos)
+            if (address.find("%3A" + words + "+") != npos ||
+                address.find("q=" + words + "+") != npos)
                 return resultPage(candidates);
         }
         return resultPage({});

@@ -41,7 +41,7 @@ public:
     SaveFileRequest saveRequest;
     std::array<std::uint32_t, 16> customColours{};
     std::vector<std::string> keywords;
-    std::vector<std::string> calls;     // window operations, in order
+    std::vector<std::string> calls;  // window operations, in order
     std::string popupText, popupLink, popupLinkCaption;
     PopupStyle popupStyle;
     bool popupShown = false;
@@ -55,9 +55,14 @@ public:
     KaraokeLineState karaokeLine{6000, 200, false, 2};
 
     void setStatusText(const std::string& p, const std::string& t) override { statusText[p] = t; }
-    void setStatusToolTip(const std::string& p, const std::string& t) override { statusToolTip[p] = t; }
-    void setStatusPicture(const std::string& p, const std::string& t) override { statusPicture[p] = t; }
-    void showPopup(const std::string& text, const std::string& link, const PopupStyle& style) override {
+    void setStatusToolTip(const std::string& p, const std::string& t) override {
+        statusToolTip[p] = t;
+    }
+    void setStatusPicture(const std::string& p, const std::string& t) override {
+        statusPicture[p] = t;
+    }
+    void showPopup(const std::string& text, const std::string& link,
+                   const PopupStyle& style) override {
         popupText = text;
         popupLink = link;
         popupStyle = style;
@@ -66,9 +71,15 @@ public:
     }
     void hidePopup() override { popupShown = false; }
     void setPopupLinkCaption(const std::string& c) override { popupLinkCaption = c; }
-    void setButtonToolTip(const std::string& k, const std::string& t) override { buttonToolTips[k] = t; }
-    void setDropdownItemText(const std::string& k, const std::string& t) override { dropdownTexts[k] = t; }
-    void setMenuCaption(const std::string& e, const std::string& t) override { menuCaptions[e] = t; }
+    void setButtonToolTip(const std::string& k, const std::string& t) override {
+        buttonToolTips[k] = t;
+    }
+    void setDropdownItemText(const std::string& k, const std::string& t) override {
+        dropdownTexts[k] = t;
+    }
+    void setMenuCaption(const std::string& e, const std::string& t) override {
+        menuCaptions[e] = t;
+    }
     void setMenuVisible(const std::string& e, bool v) override { menuVisible[e] = v; }
     void setMenuEnabled(const std::string& e, bool v) override { menuEnabled[e] = v; }
     void setMenuChecked(const std::string& e, bool v) override { menuChecked[e] = v; }
@@ -106,7 +117,8 @@ public:
         fontRequest = request;
         return fontAnswer;
     }
-    std::optional<std::uint32_t> chooseColour(const std::array<std::uint32_t, 16>& custom) override {
+    std::optional<std::uint32_t> chooseColour(
+        const std::array<std::uint32_t, 16>& custom) override {
         customColours = custom;
         return colourAnswer;
     }
@@ -116,9 +128,18 @@ public:
     }
     WindowState windowState() const override { return state; }
     bool isForeground() const override { return foreground; }
-    void showWindow() override { visible = true; calls.push_back("show"); }
-    void hideWindow() override { visible = false; calls.push_back("hide"); }
-    void minimizeWindow() override { state = WindowState::Minimized; calls.push_back("minimize"); }
+    void showWindow() override {
+        visible = true;
+        calls.push_back("show");
+    }
+    void hideWindow() override {
+        visible = false;
+        calls.push_back("hide");
+    }
+    void minimizeWindow() override {
+        state = WindowState::Minimized;
+        calls.push_back("minimize");
+    }
     void restoreWindow() override {
         state = WindowState::Normal;
         visible = true;
@@ -322,7 +343,8 @@ public:
     std::string answerFor(const Request& request) const {
         if (!request.options.isNetwork) return {};
         auto found = pages.find(request.address);
-        return (found == pages.end() ? fallback : found->second).substr(0, request.options.maxLength);
+        return (found == pages.end() ? fallback : found->second)
+            .substr(0, request.options.maxLength);
     }
     // Answers the oldest waiting request; false when none waits.
     bool deliverOne() {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/session_fixture.h"
-#include "case_name.h"
 #include "base/strings.h"
+#include "case_name.h"
 
 namespace cb {
 namespace {
@@ -16,7 +16,9 @@ namespace {
 using namespace test;
 
 // The lyrics text of a cache file without its footer, with plain line feeds.
-std::string bodyOf(const std::string& cachedText) { return replaceAll(lyricsBody(cachedText), "\r\n", "\n"); }
+std::string bodyOf(const std::string& cachedText) {
+    return replaceAll(lyricsBody(cachedText), "\r\n", "\n");
+}
 
 struct ListeningSession : SessionFixture {
     void expectFound(const std::string& title, const std::string& address) {
@@ -48,7 +50,8 @@ TEST_F(ListeningSession, EverySongOfAnEveningFindsItsOwnLyrics) {
     // 3. The first result says "page not found": the second is taken.
     listed("Gamma - Three", {"http://a.lyrics.test/gone.html", "http://b.lyrics.test/gamma.html",
                              "http://c.lyrics.test/gamma.html"});
-    web.pages["http://a.lyrics.test/gone.html"].body = "<html><body>Sorry, page not found</body></html>";
+    web.pages["http://a.lyrics.test/gone.html"].body =
+        "<html><body>Sorry, page not found</body></html>";
     servesLyrics("http://b.lyrics.test/gamma.html", "Gamma - Three");
     play("Gamma - Three");
     expectFound("Gamma - Three", "http://b.lyrics.test/gamma.html");
@@ -56,7 +59,8 @@ TEST_F(ListeningSession, EverySongOfAnEveningFindsItsOwnLyrics) {
     // 4. Found at its last result, after a missing page and an empty one.
     listed("Delta - Four", {"http://a.lyrics.test/missing.html", "http://b.lyrics.test/empty.html",
                             "http://c.lyrics.test/delta.html"});
-    web.pages["http://b.lyrics.test/empty.html"].body = "<html><body><div id=\"lyrics\"> </div></body></html>";
+    web.pages["http://b.lyrics.test/empty.html"].body =
+        "<html><body><div id=\"lyrics\"> </div></body></html>";
     servesLyrics("http://c.lyrics.test/delta.html", "Delta - Four");
     play("Delta - Four");
     expectFound("Delta - Four", "http://c.lyrics.test/delta.html");
@@ -85,7 +89,8 @@ TEST_F(ListeningSession, EverySongOfAnEveningFindsItsOwnLyrics) {
     listed("Theta - Eight", {"http://a.lyrics.test/theta.html", "http://b.lyrics.test/theta.html",
                              "http://c.lyrics.test/theta.html"});
     servesLyrics("http://a.lyrics.test/theta.html", "Theta - Eight");
-    web.pages["http://b.lyrics.test/theta.html"] = FakeWeb::lyricsPage(lyricsOf("Theta - Eight (live)"));
+    web.pages["http://b.lyrics.test/theta.html"] =
+        FakeWeb::lyricsPage(lyricsOf("Theta - Eight (live)"));
     play("Theta - Eight");
     expectFound("Theta - Eight", "http://a.lyrics.test/theta.html");
     app->PressNextButton();
@@ -100,7 +105,8 @@ TEST_F(ListeningSession, EverySongOfAnEveningFindsItsOwnLyrics) {
     expectFound("Iota - Nine", "http://a.lyrics.test/iota.html");
     app->onLockClicked(true);
     const std::string lockedText = getPhile(cacheFile("Iota - Nine"));
-    web.pages["http://a.lyrics.test/iota.html"] = FakeWeb::lyricsPage(lyricsOf("Iota - Nine (edited)"));
+    web.pages["http://a.lyrics.test/iota.html"] =
+        FakeWeb::lyricsPage(lyricsOf("Iota - Nine (edited)"));
     app->PressReloadButton();
     settle();
     EXPECT_EQ(getPhile(cacheFile("Iota - Nine")), lockedText);
@@ -118,8 +124,8 @@ TEST_F(ListeningSession, EverySongOfAnEveningFindsItsOwnLyrics) {
 
     // 11. The player moves on (the typed lyrics are not kept for it: No).
     view.answers.push_back(MessageAnswer::No);
-    listed("Lambda - Eleven", {"http://a.lyrics.test/missing.html", "http://b.lyrics.test/lambda.html",
-                               "http://c.lyrics.test/x.html"});
+    listed("Lambda - Eleven", {"http://a.lyrics.test/missing.html",
+                               "http://b.lyrics.test/lambda.html", "http://c.lyrics.test/x.html"});
     servesLyrics("http://b.lyrics.test/lambda.html", "Lambda - Eleven");
     play("Lambda - Eleven");
     expectFound("Lambda - Eleven", "http://b.lyrics.test/lambda.html");
@@ -146,13 +152,14 @@ TEST_F(ListeningSession, ASongChangeDuringTheEngineQueryLosesNothing) {
     listed("Beta - Two", {"http://a.lyrics.test/beta.html", "http://b.lyrics.test/x.html"});
     servesLyrics("http://a.lyrics.test/alpha.html", "Alpha - One");
     servesLyrics("http://a.lyrics.test/beta.html", "Beta - Two");
-    web.heldPrefixes.push_back(kEngine + std::string("pda/search?mrestrict=xhtml&q=allintitle%3AAlpha"));
+    web.heldPrefixes.push_back(kEngine +
+                               std::string("pda/search?mrestrict=xhtml&q=allintitle%3AAlpha"));
 
     player.play("Alpha - One");
     tick();
     EXPECT_TRUE(song().busy);  // the search step waits for the engine
     player.play("Beta - Two");
-    for (int i = 0; i < 15; ++i) tick();  // three seconds
+    for (int i = 0; i < 15; ++i) tick();            // three seconds
     EXPECT_EQ(song().handledTitle, "Alpha - One");  // no new song while the step waits
     web.release(kEngine);
     web.deliverOne();  // the engine's late answer: Alpha's first page is asked for
@@ -163,7 +170,8 @@ TEST_F(ListeningSession, ASongChangeDuringTheEngineQueryLosesNothing) {
     EXPECT_FALSE(fileExists(cacheFile("Alpha - One")));
     EXPECT_EQ(replaceAll(view.lyrics, "\r\n", "\n"), lyricsOf("Beta - Two"));
     // Alpha's page was never read: its download was closed by the song change.
-    EXPECT_EQ(std::count(web.answered.begin(), web.answered.end(), "http://a.lyrics.test/alpha.html"), 0);
+    EXPECT_EQ(
+        std::count(web.answered.begin(), web.answered.end(), "http://a.lyrics.test/alpha.html"), 0);
     EXPECT_TRUE(web.violations.empty());
 }
 
@@ -232,7 +240,8 @@ FakeWeb::Reply reply(std::string status, std::string headers, std::string body) 
     return r;
 }
 
-class ListeningSessionDeadEnds : public SessionFixture, public testing::WithParamInterface<DeadEndCase> {};
+class ListeningSessionDeadEnds : public SessionFixture,
+                                 public testing::WithParamInterface<DeadEndCase> {};
 
 // A hostile or broken first result never stalls the song: the next one is tried.
 TEST_P(ListeningSessionDeadEnds, TheNextCandidateIsTried) {
@@ -251,9 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DeadEndCase{"multipleChoicesWithoutLocation", reply("300 Multiple Choices", "", "choose")},
         DeadEndCase{"movedWithoutLocation", reply("301 Moved Permanently", "", "")},
-        DeadEndCase{"movedToALocalFile", reply("301 Moved Permanently", "Location: file:///etc/passwd\r\n", "")},
-        DeadEndCase{"octetStream", reply("200 OK", "Content-Type: application/octet-stream\r\n",
-                                         "<div id=\"lyrics\">First line of Beta - Two, binary</div>")},
+        DeadEndCase{"movedToALocalFile",
+                    reply("301 Moved Permanently", "Location: file:///etc/passwd\r\n", "")},
+        DeadEndCase{"octetStream",
+                    reply("200 OK", "Content-Type: application/octet-stream\r\n",
+                          "<div id=\"lyrics\">First line of Beta - Two, binary</div>")},
         DeadEndCase{"jpegBytes", reply("200 OK", "Content-Type: text/html\r\n",
                                        std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11))},
         DeadEndCase{"gzipUnannounced", reply("200 OK", "Content-Type: text/html\r\n",

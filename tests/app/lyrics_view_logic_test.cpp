@@ -44,26 +44,31 @@ TEST_P(LyricsViewTypeAhead, DrivesSelectionStatusAndFlash) {
 
 INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewTypeAhead,
-    testing::Values(
-        TypeAheadCase{"typedLettersSelectTheirFirstMatch", "I said\r\nLove me", U"lo", Selection{8, 2}, 167, "lo",
-                      false, true, "lo"},
-        TypeAheadCase{"failingLetterKeepsThePreviousMatchAndFlashes", "I said\r\nLove me", U"lox",
-                      Selection{8, 2}, 168, "lox", true, true, "lo"},
-        TypeAheadCase{"upperCaseKeysSearchInLowerCase", "Hey LOVE", U"LO", Selection{4, 2}, 167, "lo", false,
-                      true, "lo"},
-        TypeAheadCase{"digitIsLeftToTheTextBox", "Love 1", U"l1", std::nullopt, 0, "", false, false, "l"},
-        TypeAheadCase{"punctuationIsLeftToTheTextBox", "a, b", U",", std::nullopt, 0, "", false, false, ""},
-        TypeAheadCase{"spaceBelongsToTheSearch", "la la", U"a l", Selection{1, 3}, 167, "a l", false, true,
-                      "a l"},
-        TypeAheadCase{"accentedLettersFoldAndCountAsOneCharacter", "Ça va, ÉCOLE", U"éc", Selection{7, 2}, 167,
-                      "éc", false, true, "éc"},
-        TypeAheadCase{"cyrillicLettersSearch", "Я помню ПРИВЕТ", U"пр", Selection{8, 2}, 167, "пр", false, true,
-                      "пр"},
-        TypeAheadCase{"greekLettersSearch", "ΑΓΑΠΗ μου", U"αγ", Selection{0, 2}, 167, "αγ", false, true, "αγ"},
-        TypeAheadCase{"firstLetterMissingLeavesSelectionAlone", "abc", U"z", std::nullopt, 168, "z", true, true,
-                      ""},
-        TypeAheadCase{"escapeEndsTheSearch", "Love", U"lo\x1B", Selection{1, 0}, 169, "", false, true, ""},
-        TypeAheadCase{"escapeInEmptyTextStaysAtZero", "", U"\x1B", Selection{0, 0}, 169, "", false, true, ""}),
+    testing::Values(TypeAheadCase{"typedLettersSelectTheirFirstMatch", "I said\r\nLove me", U"lo",
+                                  Selection{8, 2}, 167, "lo", false, true, "lo"},
+                    TypeAheadCase{"failingLetterKeepsThePreviousMatchAndFlashes",
+                                  "I said\r\nLove me", U"lox", Selection{8, 2}, 168, "lox", true,
+                                  true, "lo"},
+                    TypeAheadCase{"upperCaseKeysSearchInLowerCase", "Hey LOVE", U"LO",
+                                  Selection{4, 2}, 167, "lo", false, true, "lo"},
+                    TypeAheadCase{"digitIsLeftToTheTextBox", "Love 1", U"l1", std::nullopt, 0, "",
+                                  false, false, "l"},
+                    TypeAheadCase{"punctuationIsLeftToTheTextBox", "a, b", U",", std::nullopt, 0,
+                                  "", false, false, ""},
+                    TypeAheadCase{"spaceBelongsToTheSearch", "la la", U"a l", Selection{1, 3}, 167,
+                                  "a l", false, true, "a l"},
+                    TypeAheadCase{"accentedLettersFoldAndCountAsOneCharacter", "Ça va, ÉCOLE",
+                                  U"éc", Selection{7, 2}, 167, "éc", false, true, "éc"},
+                    TypeAheadCase{"cyrillicLettersSearch", "Я помню ПРИВЕТ", U"пр", Selection{8, 2},
+                                  167, "пр", false, true, "пр"},
+                    TypeAheadCase{"greekLettersSearch", "ΑΓΑΠΗ μου", U"αγ", Selection{0, 2}, 167,
+                                  "αγ", false, true, "αγ"},
+                    TypeAheadCase{"firstLetterMissingLeavesSelectionAlone", "abc", U"z",
+                                  std::nullopt, 168, "z", true, true, ""},
+                    TypeAheadCase{"escapeEndsTheSearch", "Love", U"lo\x1B", Selection{1, 0}, 169,
+                                  "", false, true, ""},
+                    TypeAheadCase{"escapeInEmptyTextStaysAtZero", "", U"\x1B", Selection{0, 0}, 169,
+                                  "", false, true, ""}),
     test::CaseName());
 
 TEST(LyricsViewTypeAheadBuffer, KeepsGoingAfterAFailedLetter) {
@@ -99,15 +104,16 @@ TEST_P(LyricsViewStep, SelectsTheNeighbouringMatch) {
 // "la la la": matches at 0, 3 and 6; a match's caret sits at its end.
 INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewStep,
-    testing::Values(StepCase{"rightFindsTheNextMatch", "la la la", U"la", Arrow::Right, 3, {3, 2}},
-                    StepCase{"rightAfterTheLastLandsBackOnIt", "la la la", U"la", Arrow::Right, 9, {6, 2}},
-                    StepCase{"leftFindsThePreviousMatch", "la la la", U"la", Arrow::Left, 7, {3, 2}},
-                    StepCase{"leftBeforeTheFirstLandsBackOnIt", "la la la", U"la", Arrow::Left, 1, {0, 2}},
-                    StepCase{"rightSkipsAMatchRightAfterTheCurrentOne", "lala", U"la", Arrow::Right, 3, {0, 2}},
-                    StepCase{"caseIsIgnored", "la LA", U"la", Arrow::Right, 3, {3, 2}},
-                    StepCase{"countsCodePoints", "éa éa", U"éa", Arrow::Right, 3, {3, 2}},
-                    StepCase{"lineBreaksCountTwo", "la\r\nla", U"la", Arrow::Right, 3, {4, 2}},
-                    StepCase{"leftAtTheStartStaysInTheText", "la", U"la", Arrow::Left, 0, {0, 2}}),
+    testing::Values(
+        StepCase{"rightFindsTheNextMatch", "la la la", U"la", Arrow::Right, 3, {3, 2}},
+        StepCase{"rightAfterTheLastLandsBackOnIt", "la la la", U"la", Arrow::Right, 9, {6, 2}},
+        StepCase{"leftFindsThePreviousMatch", "la la la", U"la", Arrow::Left, 7, {3, 2}},
+        StepCase{"leftBeforeTheFirstLandsBackOnIt", "la la la", U"la", Arrow::Left, 1, {0, 2}},
+        StepCase{"rightSkipsAMatchRightAfterTheCurrentOne", "lala", U"la", Arrow::Right, 3, {0, 2}},
+        StepCase{"caseIsIgnored", "la LA", U"la", Arrow::Right, 3, {3, 2}},
+        StepCase{"countsCodePoints", "éa éa", U"éa", Arrow::Right, 3, {3, 2}},
+        StepCase{"lineBreaksCountTwo", "la\r\nla", U"la", Arrow::Right, 3, {4, 2}},
+        StepCase{"leftAtTheStartStaysInTheText", "la", U"la", Arrow::Left, 0, {0, 2}}),
     test::CaseName());
 
 TEST(LyricsViewStepWithoutSearch, DoesNothing) {
@@ -129,16 +135,17 @@ TEST_P(LyricsViewIsntBreaker, TellsWordCharacters) {
     EXPECT_EQ(IsntBreaker(GetParam().character), GetParam().inWord);
 }
 
-INSTANTIATE_TEST_SUITE_P(LyricsView, LyricsViewIsntBreaker,
-                         testing::Values(BreakerCase{"apostrophe", "'", true}, BreakerCase{"hyphen", "-", true},
-                                         BreakerCase{"capitalA", "A", true}, BreakerCase{"smallZ", "z", true},
-                                         BreakerCase{"atSign", "@", false}, BreakerCase{"openBracket", "[", false},
-                                         BreakerCase{"underscore", "_", false}, BreakerCase{"backtick", "`", false},
-                                         BreakerCase{"openBrace", "{", true}, BreakerCase{"digit", "7", false},
-                                         BreakerCase{"space", " ", false}, BreakerCase{"carriageReturn", "\r", false},
-                                         BreakerCase{"accentedLetter", "é", true},
-                                         BreakerCase{"cyrillicLetter", "ж", true}, BreakerCase{"empty", "", true}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    LyricsView, LyricsViewIsntBreaker,
+    testing::Values(BreakerCase{"apostrophe", "'", true}, BreakerCase{"hyphen", "-", true},
+                    BreakerCase{"capitalA", "A", true}, BreakerCase{"smallZ", "z", true},
+                    BreakerCase{"atSign", "@", false}, BreakerCase{"openBracket", "[", false},
+                    BreakerCase{"underscore", "_", false}, BreakerCase{"backtick", "`", false},
+                    BreakerCase{"openBrace", "{", true}, BreakerCase{"digit", "7", false},
+                    BreakerCase{"space", " ", false}, BreakerCase{"carriageReturn", "\r", false},
+                    BreakerCase{"accentedLetter", "é", true},
+                    BreakerCase{"cyrillicLetter", "ж", true}, BreakerCase{"empty", "", true}),
+    test::CaseName());
 
 struct WordCase {
     const char* name;
@@ -154,7 +161,8 @@ TEST_P(LyricsViewWord, CollectsTheWordAroundTheCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LyricsView, LyricsViewWord,
-                         testing::Values(WordCase{"apostropheAndHyphenJoin", "we don't-stop now", 6, "don't-stop"},
+                         testing::Values(WordCase{"apostropheAndHyphenJoin", "we don't-stop now", 6,
+                                                  "don't-stop"},
                                          WordCase{"digitEndsTheWord", "take A1 home", 6, "A"},
                                          WordCase{"atTheWordStart", "take A1 home", 5, "A"},
                                          WordCase{"afterTheDigitNothing", "take A1 home", 7, ""},
@@ -191,15 +199,17 @@ TEST_P(LyricsViewWordMenu, DecidesSelectedTextAndExplain) {
 INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewWordMenu,
     testing::Values(WordMenuCase{"clickedWord", "Love", "", "Love", true, "Love"},
-                    WordMenuCase{"selectionWinsOverTheWord", "Love", "my heart", "my heart", true, "my heart"},
+                    WordMenuCase{"selectionWinsOverTheWord", "Love", "my heart", "my heart", true,
+                                 "my heart"},
                     WordMenuCase{"selectionWhenNoWord", "", "heart", "heart", true, "heart"},
-                    WordMenuCase{"threeSelectedWordsHaveNoExplain", "Love", "you and me", "you and me", false, ""},
+                    WordMenuCase{"threeSelectedWordsHaveNoExplain", "Love", "you and me",
+                                 "you and me", false, ""},
                     WordMenuCase{"doubleSpaceMakesThreeParts", "", "you  me", "you  me", false, ""},
                     WordMenuCase{"nothingAtAll", "", "", "", false, ""},
                     WordMenuCase{"captionTakesFifteenCharacters", "Supercalifragilistic", "",
                                  "Supercalifragilistic", true, "Supercalifragil"},
-                    WordMenuCase{"captionCutsAtCodePoints", "ÄÖÜäöüÄÖÜäöüÄÖÜäöü", "", "ÄÖÜäöüÄÖÜäöüÄÖÜäöü", true,
-                                 "ÄÖÜäöüÄÖÜäöüÄÖÜ"}),
+                    WordMenuCase{"captionCutsAtCodePoints", "ÄÖÜäöüÄÖÜäöüÄÖÜäöü", "",
+                                 "ÄÖÜäöüÄÖÜäöüÄÖÜäöü", true, "ÄÖÜäöüÄÖÜäöüÄÖÜ"}),
     test::CaseName());
 
 // ---- Key routing ----
@@ -223,19 +233,20 @@ TEST_P(LyricsViewKeyRoute, FollowsTheKeyOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     LyricsView, LyricsViewKeyRoute,
-    testing::Values(RouteCase{"ctrlASelectsAll", kKeyCtrlA, "", true, true, false, KeyRoute::SelectAll},
-                    RouteCase{"ctrlAInactiveDoesNot", kKeyCtrlA, "", false, false, false, KeyRoute::Default},
-                    RouteCase{"ctrlCCopiesEvenReadOnly", kKeyCtrlC, "", true, true, false, KeyRoute::Copy},
-                    RouteCase{"ctrlVWithKaraokeClipboardImports", kKeyCtrlV, "KARAOKE:\r\n[00:01]la", true, false,
-                              false, KeyRoute::KaraokePaste},
-                    RouteCase{"ctrlVWithPlainClipboardPastes", kKeyCtrlV, "karaoke", true, false, false,
-                              KeyRoute::Default},
-                    RouteCase{"ctrlVInactiveIsNoImport", kKeyCtrlV, "karaoke:x", false, true, false,
-                              KeyRoute::TypeAhead},
-                    RouteCase{"letterInReadOnlyViewSearches", U'a', "", true, true, false, KeyRoute::TypeAhead},
-                    RouteCase{"letterWhileRecordingKaraoke", U'a', "", true, true, true, KeyRoute::Default},
-                    RouteCase{"letterInEditableViewTypes", U'a', "karaoke:", true, false, false,
-                              KeyRoute::Default}),
+    testing::Values(
+        RouteCase{"ctrlASelectsAll", kKeyCtrlA, "", true, true, false, KeyRoute::SelectAll},
+        RouteCase{"ctrlAInactiveDoesNot", kKeyCtrlA, "", false, false, false, KeyRoute::Default},
+        RouteCase{"ctrlCCopiesEvenReadOnly", kKeyCtrlC, "", true, true, false, KeyRoute::Copy},
+        RouteCase{"ctrlVWithKaraokeClipboardImports", kKeyCtrlV, "KARAOKE:\r\n[00:01]la", true,
+                  false, false, KeyRoute::KaraokePaste},
+        RouteCase{"ctrlVWithPlainClipboardPastes", kKeyCtrlV, "karaoke", true, false, false,
+                  KeyRoute::Default},
+        RouteCase{"ctrlVInactiveIsNoImport", kKeyCtrlV, "karaoke:x", false, true, false,
+                  KeyRoute::TypeAhead},
+        RouteCase{"letterInReadOnlyViewSearches", U'a', "", true, true, false, KeyRoute::TypeAhead},
+        RouteCase{"letterWhileRecordingKaraoke", U'a', "", true, true, true, KeyRoute::Default},
+        RouteCase{"letterInEditableViewTypes", U'a', "karaoke:", true, false, false,
+                  KeyRoute::Default}),
     test::CaseName());
 
 // ---- Paste ----
@@ -300,13 +311,14 @@ TEST_P(LyricsViewDragKind, FollowsTheBorderAllowance) {
     EXPECT_EQ(dragKindAt(GetParam().x, GetParam().y, 200, 100), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(LyricsView, LyricsViewDragKind,
-                         testing::Values(DragCase{"middleMoves", 100, 50, DragKind::Move},
-                                         DragCase{"justOutsideTheRightBorderMoves", 194, 50, DragKind::Move},
-                                         DragCase{"rightBorderResizesWidth", 195, 50, DragKind::ResizeWidth},
-                                         DragCase{"bottomBorderResizesHeight", 100, 95, DragKind::ResizeHeight},
-                                         DragCase{"cornerResizesBoth", 199, 99, DragKind::ResizeBoth}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    LyricsView, LyricsViewDragKind,
+    testing::Values(DragCase{"middleMoves", 100, 50, DragKind::Move},
+                    DragCase{"justOutsideTheRightBorderMoves", 194, 50, DragKind::Move},
+                    DragCase{"rightBorderResizesWidth", 195, 50, DragKind::ResizeWidth},
+                    DragCase{"bottomBorderResizesHeight", 100, 95, DragKind::ResizeHeight},
+                    DragCase{"cornerResizesBoth", 199, 99, DragKind::ResizeBoth}),
+    test::CaseName());
 
 TEST(LyricsViewDragSize, StaysAboveTwiceTheAllowance) {
     EXPECT_FALSE(dragSizeAllowed(10));
@@ -320,8 +332,10 @@ TEST(LyricsViewLineEnds, EveryBreakBecomesCrLf) {
 }
 
 TEST(LyricsViewLetters, TakesAlphabeticLettersOnly) {
-    for (char32_t letter : std::u32string(U"azAZàÿĀžΆωЁяẞ")) EXPECT_TRUE(isSearchLetter(letter)) << static_cast<std::uint32_t>(letter);
-    for (char32_t other : std::u32string(U"09 ,.!?×÷¿«€\x1B")) EXPECT_FALSE(isSearchLetter(other)) << static_cast<std::uint32_t>(other);
+    for (char32_t letter : std::u32string(U"azAZàÿĀžΆωЁяẞ"))
+        EXPECT_TRUE(isSearchLetter(letter)) << static_cast<std::uint32_t>(letter);
+    for (char32_t other : std::u32string(U"09 ,.!?×÷¿«€\x1B"))
+        EXPECT_FALSE(isSearchLetter(other)) << static_cast<std::uint32_t>(other);
     EXPECT_EQ(lowerLetter(U'Ł'), U'ł');
     EXPECT_EQ(lowerLetter(U'Ÿ'), U'ÿ');
     EXPECT_EQ(lowerLetter(U'Ώ'), U'ώ');

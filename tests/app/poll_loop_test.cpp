@@ -5,9 +5,9 @@
 #include "app/app.h"
 #include "app/fake_desktop.h"
 #include "base/files.h"
-#include "temp_folder.h"
 #include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {
@@ -26,7 +26,8 @@ struct PollLoopFixture : testing::Test, FakeDesktop {
     void start(const std::string& settings = "") {
         if (!settings.empty()) home.write("settings.txt", settings);
         app = std::make_unique<App>(platformWith(socket, http),
-                                    Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
+                                    Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+                                    std::vector<std::string>{});
         app->setVerboseSink([this](const std::string& line) { verboseLines.push_back(line); });
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
     }
@@ -34,8 +35,11 @@ struct PollLoopFixture : testing::Test, FakeDesktop {
         DividedTitle d = DivideTitle(CleanWinampTitle(title, true), 0);
         return SongKey{d.fileArtist, d.fileSong};
     }
-    std::string cacheFile(const std::string& title) { return app->cache().SongFileName(keyOf(title), "txt"); }
-    void cache(const std::string& title, const std::string& lyrics, const std::string& filter = "site") {
+    std::string cacheFile(const std::string& title) {
+        return app->cache().SongFileName(keyOf(title), "txt");
+    }
+    void cache(const std::string& title, const std::string& lyrics,
+               const std::string& filter = "site") {
         putPhile(cacheFile(title), buildCachedLyrics(lyrics, "http://127.0.0.1/lyrics/1", filter));
     }
     void tick() { app->onTimer(TimerId::Timer1); }
@@ -55,7 +59,8 @@ TEST_F(PollLoopFixture, CachedSongIsShownOnTheNextTick) {
     EXPECT_EQ(view.statusPicture["player"], "vlc");
     EXPECT_FALSE(view.readOnly);
     EXPECT_TRUE(app->fromCache());
-    EXPECT_NE(std::find(verboseLines.begin(), verboseLines.end(), "cache hit: " + cacheFile("Some Artist - Some Song")),
+    EXPECT_NE(std::find(verboseLines.begin(), verboseLines.end(),
+                        "cache hit: " + cacheFile("Some Artist - Some Song")),
               verboseLines.end());
 }
 
@@ -88,7 +93,8 @@ struct IgnoredTitleCase {
     const char* title;
 };
 
-class IgnoredTitleTest : public PollLoopFixture, public testing::WithParamInterface<IgnoredTitleCase> {};
+class IgnoredTitleTest : public PollLoopFixture,
+                         public testing::WithParamInterface<IgnoredTitleCase> {};
 
 TEST_P(IgnoredTitleTest, StreamAndIdleCaptionsAreNoSongs) {
     start();
@@ -100,7 +106,8 @@ TEST_P(IgnoredTitleTest, StreamAndIdleCaptionsAreNoSongs) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IgnoredTitleTest,
                          testing::Values(IgnoredTitleCase{"buffering", "Buffer: 45%"},
-                                         IgnoredTitleCase{"streamAddress", "http://127.0.0.1:8000/stream"},
+                                         IgnoredTitleCase{"streamAddress",
+                                                          "http://127.0.0.1:8000/stream"},
                                          IgnoredTitleCase{"idleCaption", "Winamp 5.1"},
                                          IgnoredTitleCase{"blanks", "   "}),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -125,9 +132,10 @@ TEST_F(PollLoopFixture, ASearchThatGaveUpDoesNotStopTheNextSongs) {
     http.deliver();  // no results: the search gives up and disables "next"
     EXPECT_EQ(view.statusText["status"], app->LangText(195));
     EXPECT_TRUE(socket.connects.empty());
-    http.fallback = "<p>head</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www.site.test/a.html\">a</a>"
-                    "</b><a href=\"/pda/url?sa=U&amp;start=2&amp;q=http://www.site.test/b.html\">b</a>"
-                    "</b><a href=\"/pda/search?start=2\">next page</a>";
+    http.fallback =
+        "<p>head</b><a href=\"/pda/url?sa=U&amp;start=1&amp;q=http://www.site.test/a.html\">a</a>"
+        "</b><a href=\"/pda/url?sa=U&amp;start=2&amp;q=http://www.site.test/b.html\">b</a>"
+        "</b><a href=\"/pda/search?start=2\">next page</a>";
     player.play("Second - Other Song");
     tick();
     http.deliver();
@@ -254,7 +262,8 @@ TEST_F(PollLoopFixture, LockDisablesNavigation) {
     EXPECT_TRUE(view.buttonEnabled["next"]);
     app->onLockClicked(true);
     for (const char* key : {"next", "reload", "stop"}) EXPECT_FALSE(view.buttonEnabled[key]) << key;
-    for (const char* entry : {"mnunext", "mnureload", "mnuclean"}) EXPECT_FALSE(view.menuEnabled[entry]) << entry;
+    for (const char* entry : {"mnunext", "mnureload", "mnuclean"})
+        EXPECT_FALSE(view.menuEnabled[entry]) << entry;
     app->onLockClicked(false);
     for (const char* key : {"next", "reload", "stop"}) EXPECT_TRUE(view.buttonEnabled[key]) << key;
 }
@@ -296,7 +305,8 @@ TEST_F(PollLoopFixture, PrintOpensTheLyricsInTheEditorAndCleansUpAtExit) {
     app->printLyrics();
     ASSERT_FALSE(shell.opened.empty());
     const std::string file = shell.opened.back();
-    EXPECT_EQ(file.rfind(home.path() + "/Cantabox - ", 0), 0u) << file;  // inside the program folder
+    EXPECT_EQ(file.rfind(home.path() + "/Cantabox - ", 0), 0u)
+        << file;  // inside the program folder
     EXPECT_EQ(getPhile(file), view.title + "\r\n*********************\r\n\r\nprinted words");
     app->unload();
     EXPECT_FALSE(fileExists(file));

@@ -23,7 +23,7 @@ constexpr unsigned kFirstSeed = 20261213;
 
 // Each song names itself on every line of its lyrics; no name holds another.
 const std::vector<std::string> kSongs = {"Amber - Harbour", "Birch - Lantern", "Cedar - Meadow",
-                                         "Dune - Orchard", "Elm - Quarry", "Fern - Willow"};
+                                         "Dune - Orchard",  "Elm - Quarry",    "Fern - Willow"};
 
 std::string tokenOf(const std::string& title) { return title.substr(title.find(" - ") + 3); }
 
@@ -42,16 +42,25 @@ struct RandomSession : ProgramOverFakeWeb {
             const std::string site = "http://s" + std::to_string(i) + ".lyrics.test/";
             std::vector<std::string> candidates;
             switch (i % 4) {
-                case 0: candidates = {site + "good.html", site + "spare.html"}; break;
-                case 1: candidates = {site + "missing.html", site + "moved.html", site + "good.html", site + "x.html"}; break;
-                case 2: candidates = {site + "empty.html", site + "good.html"}; break;
-                default: break;  // nothing found
+                case 0:
+                    candidates = {site + "good.html", site + "spare.html"};
+                    break;
+                case 1:
+                    candidates = {site + "missing.html", site + "moved.html", site + "good.html",
+                                  site + "x.html"};
+                    break;
+                case 2:
+                    candidates = {site + "empty.html", site + "good.html"};
+                    break;
+                default:
+                    break;  // nothing found
             }
             if (!candidates.empty()) listed(title, candidates);
             servesLyrics(site + "good.html", title);
             servesLyrics(site + "spare.html", title);
             web.pages[site + "moved.html"] = FakeWeb::redirect("/good.html");
-            web.pages[site + "empty.html"].body = "<html><body><div id=\"lyrics\"> </div></body></html>";
+            web.pages[site + "empty.html"].body =
+                "<html><body><div id=\"lyrics\"> </div></body></html>";
         }
     }
 
@@ -68,7 +77,8 @@ struct RandomSession : ProgramOverFakeWeb {
         } else if (action < 75) {
             web.deliverRandom(random, 0.15);
         } else if (action < 79) {
-            app->onSongTitleEntered(kSongs[static_cast<std::size_t>(pick(static_cast<int>(kSongs.size())))]);
+            app->onSongTitleEntered(
+                kSongs[static_cast<std::size_t>(pick(static_cast<int>(kSongs.size())))]);
         } else if (action < 83) {
             app->PressNextButton();
         } else if (action < 86) {
@@ -86,7 +96,8 @@ struct RandomSession : ProgramOverFakeWeb {
     // Every cache file holds its own song's lyrics and no other's.
     void checkCache(const std::string& where) {
         std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() + "/lyrics", error)) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(home.path() + "/lyrics", error)) {
             if (!entry.is_regular_file()) continue;
             const std::string text = decodeCacheText(getPhile(entry.path().string()));
             const std::string file = entry.path().filename().string();
@@ -100,10 +111,11 @@ struct RandomSession : ProgramOverFakeWeb {
     }
 
     std::string state() {
-        return "waiting " + std::to_string(web.waiting()) + ", connection " + (web.connectionOpen() ? "open" : "closed") +
-               ", fetches " + std::to_string(web.fetchesInFlight()) + ", busy " + (song().busy ? "yes" : "no") +
-               ", handled \"" + song().handledTitle + "\", current \"" + song().currentTitle + "\", status \"" +
-               view.statusText["status"] + "\"";
+        return "waiting " + std::to_string(web.waiting()) + ", connection " +
+               (web.connectionOpen() ? "open" : "closed") + ", fetches " +
+               std::to_string(web.fetchesInFlight()) + ", busy " + (song().busy ? "yes" : "no") +
+               ", handled \"" + song().handledTitle + "\", current \"" + song().currentTitle +
+               "\", status \"" + view.statusText["status"] + "\"";
     }
 
     // The network answers everything from now on: the search must end.
@@ -139,7 +151,8 @@ TEST(RandomSession, EachSongKeepsItsOwnLyricsAndEverySearchEnds) {
         const std::string shown = session.view.lyrics;
         for (const std::string& title : kSongs) {
             if (!equalsNoCase(title, session.view.title) && shown.find(tokenOf(title)) != npos) {
-                ADD_FAILURE() << "the view shows " << title << " under the title " << session.view.title;
+                ADD_FAILURE() << "the view shows " << title << " under the title "
+                              << session.view.title;
             }
         }
         ASSERT_TRUE(session.web.violations.empty()) << session.web.violations.front();

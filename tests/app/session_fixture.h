@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/fake_web.h"
 #include "app/fake_desktop.h"
+#include "app/fake_web.h"
 #include "base/files.h"
-#include "temp_folder.h"
 #include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
+#include "temp_folder.h"
 
 namespace cb::test {
 
 inline constexpr const char* kEngine = "http://search.test/";
 // The site filter of every lyrics site of the fake web ("*.lyrics.test").
-inline constexpr const char* kLyricsFilter = "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n";
+inline constexpr const char* kLyricsFilter =
+    "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n";
 
 struct ProgramOverFakeWeb : FakeDesktop {
     TempFolder home;
@@ -28,11 +29,12 @@ struct ProgramOverFakeWeb : FakeDesktop {
     std::unique_ptr<App> app;
 
     void start(const std::string& settings = {}) {
-        home.write("settings.txt", std::string("[SearchEngine] ") + kEngine + "\r\n[AutoReSave] 0\r\n" + settings);
+        home.write("settings.txt",
+                   std::string("[SearchEngine] ") + kEngine + "\r\n[AutoReSave] 0\r\n" + settings);
         home.write("filterstest.txt", kLyricsFilter);
-        app = std::make_unique<App>(
-            platformWith(web, web),
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, std::vector<std::string>{});
+        app = std::make_unique<App>(platformWith(web, web),
+                                    Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+                                    std::vector<std::string>{});
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
     }
     SongState& song() { return app->pollLoop().state(); }
@@ -59,9 +61,12 @@ struct ProgramOverFakeWeb : FakeDesktop {
         DividedTitle d = DivideTitle(title, 0);
         return app->cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt");
     }
-    std::string cached(const std::string& title) { return decodeCacheText(getPhile(cacheFile(title))); }
+    std::string cached(const std::string& title) {
+        return decodeCacheText(getPhile(cacheFile(title)));
+    }
     void cache(const std::string& title, const std::string& lyrics) {
-        putPhile(cacheFile(title), buildCachedLyrics(lyrics, "http://old.lyrics.test/x.html", "lyrics"));
+        putPhile(cacheFile(title),
+                 buildCachedLyrics(lyrics, "http://old.lyrics.test/x.html", "lyrics"));
     }
 
     // Lyrics that name their song on every line.

@@ -45,12 +45,13 @@ TEST_P(ReportMenu, FollowsTheStatusTextAndTheLyricsSource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportMenu,
-    testing::Values(
-        ReportCase{"notFoundWithoutLyrics", "Lyrics not FOUND", "", true, false},
-        ReportCase{"foundInsideAWord", "Unfounded", "", true, false},
-        ReportCase{"sourceKnown", "Filtered: www.example.test",
-                   "Words\r\n\r\nDownloaded from: http://www.example.test/a.html\r\n", false, true},
-        ReportCase{"unknownSource", "Ready", "Words\r\n\r\nDownloaded from: unknown\r\n", false, false}),
+    testing::Values(ReportCase{"notFoundWithoutLyrics", "Lyrics not FOUND", "", true, false},
+                    ReportCase{"foundInsideAWord", "Unfounded", "", true, false},
+                    ReportCase{"sourceKnown", "Filtered: www.example.test",
+                               "Words\r\n\r\nDownloaded from: http://www.example.test/a.html\r\n",
+                               false, true},
+                    ReportCase{"unknownSource", "Ready",
+                               "Words\r\n\r\nDownloaded from: unknown\r\n", false, false}),
     test::CaseName());
 
 TEST_F(WindowCommands, KaraokePanelWaitsForADoubleClickOnlyWhenAKaraokeFileExists) {

@@ -48,13 +48,14 @@ TEST_P(LayoutSnap, KeepsTheWindowAtLeastTheMinimumSize) {
     EXPECT_EQ(r.snapHeight, c.snapHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayoutSnap,
-                         testing::Values(SnapCase{"tooSmallBothWays", 2000, 2000, false, 2720, 2620},
-                                         SnapCase{"onlyTooNarrow", 2719, 5000, false, 2720, std::nullopt},
-                                         SnapCase{"onlyTooLow", 5000, 2619, false, std::nullopt, 2620},
-                                         SnapCase{"exactlyTheMinimum", 2720, 2620, false, std::nullopt, std::nullopt},
-                                         SnapCase{"minimisedIsLeftAlone", 2000, 2000, true, std::nullopt, std::nullopt}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutSnap,
+    testing::Values(SnapCase{"tooSmallBothWays", 2000, 2000, false, 2720, 2620},
+                    SnapCase{"onlyTooNarrow", 2719, 5000, false, 2720, std::nullopt},
+                    SnapCase{"onlyTooLow", 5000, 2619, false, std::nullopt, 2620},
+                    SnapCase{"exactlyTheMinimum", 2720, 2620, false, std::nullopt, std::nullopt},
+                    SnapCase{"minimisedIsLeftAlone", 2000, 2000, true, std::nullopt, std::nullopt}),
+    test::CaseName());
 
 TEST(LayoutPass, StacksTheControlsOfANormalWindow) {
     LayoutResult r = layoutPass(designWindow(), 1500);
@@ -123,9 +124,10 @@ TEST(MiniToolbar, StripIsTwoHundredTwipsPerButtonFromAHundredIn) {
     struct Case {
         double x, y;
         bool over;
-    } cases[] = {{100, 6000, true},  {499, 6249, true}, {99, 6100, false},
+    } cases[] = {{100, 6000, true},  {499, 6249, true},  {99, 6100, false},
                  {500, 6100, false}, {300, 5999, false}, {300, 6250, false}};
-    for (const Case& c : cases) EXPECT_EQ(overMiniToolbar(c.x, c.y, toolbar2, 2), c.over) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(overMiniToolbar(c.x, c.y, toolbar2, 2), c.over) << c.x << "," << c.y;
     EXPECT_FALSE(overMiniToolbar(150, 6100, toolbar2, 0));
 }
 

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "temp_folder.h"
 
@@ -34,7 +34,8 @@ TEST(PutPhile, ReplacesContentAtomicallyAndLeavesNoTemporaryFile) {
     putPhile(dir.file("song.txt"), "new");
     EXPECT_EQ(dir.read("song.txt"), "new");
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 
@@ -55,7 +56,9 @@ TEST(WriteFileAtomically, NeverWritesThroughAPlantedLink) {
 TEST(WriteFileAtomically, ConcurrentWritersNeverLeaveAnEmptyOrMixedFile) {
     TempFolder dir;
     const std::string path = dir.file("settings.txt");
-    auto content = [](int writer) { return "[Login] writer " + std::to_string(writer) + std::string(4000, 'x'); };
+    auto content = [](int writer) {
+        return "[Login] writer " + std::to_string(writer) + std::string(4000, 'x');
+    };
     ASSERT_TRUE(writeFileAtomically(path, content(0)));
     std::atomic<bool> done{false};
     std::atomic<int> bad{0};
@@ -87,8 +90,9 @@ TEST(SweepTemporaryFiles, RemovesOnlyOldTemporaryFiles) {
     dir.write(".cantabox-new222.tmp", "a write under way");
     dir.write("settings.txt", "kept");
     dir.write(".cantabox-notes", "kept");
-    std::filesystem::last_write_time(dir.file(".cantabox-old111.tmp"),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(
+        dir.file(".cantabox-old111.tmp"),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     sweepTemporaryFiles(dir.path(), std::chrono::minutes(10));
     EXPECT_FALSE(fileExists(dir.file(".cantabox-old111.tmp")));
     EXPECT_TRUE(fileExists(dir.file(".cantabox-new222.tmp")));

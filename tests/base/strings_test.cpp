@@ -26,17 +26,17 @@ TEST_P(BetweenTest, FindsTextBetweenMarkers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BetweenTest,
-    testing::Values(
-        BetweenCase{"plain", "a[key]b", "[", "]", false, false, "key"},
-        BetweenCase{"withMarkers", "a[key]b", "[", "]", true, false, "[key]"},
-        BetweenCase{"firstStartThenFirstEnd", "x<b>1</b><b>2</b>", "<b>", "</b>", false, false, "1"},
-        BetweenCase{"ignoresCase", "fil[37000]", "FIL[", "]", false, false, "37000"},
-        BetweenCase{"caseSensitiveMisses", "fil[37000]", "FIL[", "]", false, true, ""},
-        BetweenCase{"missingStart", "abc]", "[", "]", false, false, ""},
-        BetweenCase{"missingEnd", "[abc", "[", "]", false, false, ""},
-        BetweenCase{"endOnlyBeforeStart", "]x[", "[", "]", false, false, ""},
-        BetweenCase{"emptyBetween", "[]", "[", "]", false, false, ""},
-        BetweenCase{"endSearchedAfterStart", "ab-ab", "ab", "ab", false, false, "-"}),
+    testing::Values(BetweenCase{"plain", "a[key]b", "[", "]", false, false, "key"},
+                    BetweenCase{"withMarkers", "a[key]b", "[", "]", true, false, "[key]"},
+                    BetweenCase{"firstStartThenFirstEnd", "x<b>1</b><b>2</b>", "<b>", "</b>", false,
+                                false, "1"},
+                    BetweenCase{"ignoresCase", "fil[37000]", "FIL[", "]", false, false, "37000"},
+                    BetweenCase{"caseSensitiveMisses", "fil[37000]", "FIL[", "]", false, true, ""},
+                    BetweenCase{"missingStart", "abc]", "[", "]", false, false, ""},
+                    BetweenCase{"missingEnd", "[abc", "[", "]", false, false, ""},
+                    BetweenCase{"endOnlyBeforeStart", "]x[", "[", "]", false, false, ""},
+                    BetweenCase{"emptyBetween", "[]", "[", "]", false, false, ""},
+                    BetweenCase{"endSearchedAfterStart", "ab-ab", "ab", "ab", false, false, "-"}),
     test::CaseName());
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceLeftToRightWithoutRescanning) {

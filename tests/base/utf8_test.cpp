@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "case_name.h"
 #include "base/charsets.h"
+#include "case_name.h"
 
 namespace cb {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "base/files.h"
+#include "cache/lyrics_cache.h"
 #include "settings/options.h"
 #include "temp_folder.h"
-#include "cache/lyrics_cache.h"
 
 namespace cb {
 namespace {

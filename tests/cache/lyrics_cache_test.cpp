@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/files.h"
-#include "temp_folder.h"
 #include "base/lyrics_file.h"
 #include "case_name.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/files.h"
-#include "settings/options.h"
-#include "temp_folder.h"
 #include "cache/lyrics_cache.h"
 #include "case_name.h"
+#include "settings/options.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {

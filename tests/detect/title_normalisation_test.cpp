@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/options.h"
-#include "case_name.h"
 #include "base/character_filter.h"
+#include "case_name.h"
+#include "settings/options.h"
 
 namespace cb {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "settings/options.h"
 #include "retrieve/http_parsing.h"
 #include "retrieve/page_downloader.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     cb::ResponseHead head = cb::parseResponseHead(input);
-    if (head.complete && (head.bodyStart > input.size() || head.headers.size() + 2 != head.bodyStart)) {
+    if (head.complete &&
+        (head.bodyStart > input.size() || head.headers.size() + 2 != head.bodyStart)) {
         __builtin_trap();
     }
     int status = cb::GetStatusCode(input);

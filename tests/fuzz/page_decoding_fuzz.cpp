@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/utf8.h"
 #include "base/charsets.h"
+#include "base/utf8.h"
 #include "retrieve/page_decoding.h"
 
 // The first line is the Content-Type value, the rest the page. Every decoder

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/character_filter.h"
 #include "base/strings.h"
 #include "base/utf8.h"
-#include "base/character_filter.h"
 #include "detect/title_normalisation.h"
 
 // Input: one flag byte, then the title, optionally "\n" and an ignored-word list.

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/utf8.h"
 #include "base/url_codec.h"
+#include "base/utf8.h"
 
 // URLDecode always yields UTF-8, QueryEscape only ASCII, en64 the Base64 size,
 // and decoding undoes encoding for UTF-8 text without "+" or "%" (which

@@ -3,24 +3,25 @@
 // signal. The settings file is never lost, emptied or rewritten by a lookup,
 // and exactly one window stays.
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "temp_folder.h"
 #include "qt_wait.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {
 
 constexpr int kRounds = 50;
 const std::string kSettings =
-    "[ProxyServer] keep.test\r\n[SearchEngine] http://127.0.0.1:9/\r\n[ServiceRoot] http://127.0.0.1:9/\r\n";
+    "[ProxyServer] keep.test\r\n[SearchEngine] http://127.0.0.1:9/\r\n[ServiceRoot] "
+    "http://127.0.0.1:9/\r\n";
 
 struct Folder {
     test::TempFolder home;
@@ -29,7 +30,8 @@ struct Folder {
         home.write("settings.txt", kSettings);
         std::filesystem::create_directories(home.file("lyrics/S"));
         home.write("lyrics/S/Some Artist - Some Song.txt",
-                   "First line\r\nSecond line\r\n----------------\r\n* Downloaded from: http://a.test/x\r\n"
+                   "First line\r\nSecond line\r\n----------------\r\n* Downloaded from: "
+                   "http://a.test/x\r\n"
                    "* [a] filter used");
     }
     std::unique_ptr<QProcess> start(const QStringList& arguments) const {
@@ -88,7 +90,8 @@ TEST(ConcurrentCopies, WindowsAndLookupsStartedTogetherKeepOneWindowAndTheSettin
         for (auto& l : lookups) {
             EXPECT_EQ(l->exitCode(), 0) << l->readAllStandardError().toStdString();
         }
-        ASSERT_TRUE(oneWindowLeft()) << "both windows " << (stopped(*windows[0]) ? "ended" : "stayed");
+        ASSERT_TRUE(oneWindowLeft())
+            << "both windows " << (stopped(*windows[0]) ? "ended" : "stayed");
         QTest::qWait(200);
         ASSERT_TRUE(oneWindowLeft()) << "the second window ended late";
 
@@ -111,7 +114,8 @@ TEST(ConcurrentCopies, ALookupLeavesTheSettingsFileAsItWas) {
     ASSERT_TRUE(lookup->waitForFinished(20000));
     EXPECT_EQ(lookup->exitCode(), 0);
     EXPECT_EQ(lookup->readAllStandardOutput(), "First line\nSecond line\n");
-    EXPECT_EQ(folder.home.read("settings.txt"), kSettings + "[Top] 1200\r\n[Left] 900\r\n[MsgCount] 2\r\n");
+    EXPECT_EQ(folder.home.read("settings.txt"),
+              kSettings + "[Top] 1200\r\n[Left] 900\r\n[MsgCount] 2\r\n");
     EXPECT_EQ(QFileInfo(path).lastModified(), modified);
 }
 
@@ -128,7 +132,8 @@ TEST(ConcurrentCopies, SigtermSavesAndExitsCleanly) {
     EXPECT_EQ(window->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window->exitCode(), 0);
     const std::string saved = folder.home.read("settings.txt");
-    EXPECT_NE(saved.find("[FontName]"), std::string::npos) << saved;  // written again on the way out
+    EXPECT_NE(saved.find("[FontName]"), std::string::npos)
+        << saved;  // written again on the way out
     EXPECT_NE(saved.find("[ProxyServer] keep.test\r\n"), std::string::npos);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/curl/curl_http_client.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -35,13 +35,16 @@ public:
                     buffer->append(client->readAll().toStdString());
                     std::size_t end = buffer->find("\r\n\r\n");
                     if (end == std::string::npos) return;
-                    std::string length = trimSpaces(Between(*buffer, "\r\nContent-Length:", "\r\n"));
+                    std::string length =
+                        trimSpaces(Between(*buffer, "\r\nContent-Length:", "\r\n"));
                     std::size_t bodyLength = length.empty() ? 0 : std::stoul(length);
                     if (buffer->size() < end + 4 + bodyLength) return;
                     requests.push_back(*buffer);
                     buffer->clear();
-                    std::string reply = replies.empty() ? std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")
-                                                        : replies[std::min(requests.size(), replies.size()) - 1];
+                    std::string reply =
+                        replies.empty()
+                            ? std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")
+                            : replies[std::min(requests.size(), replies.size()) - 1];
                     client->write(reply.data(), static_cast<qint64>(reply.size()));
                     client->disconnectFromHost();
                 });
@@ -57,13 +60,12 @@ private:
 };
 
 std::string page(const std::string& body, const std::string& extraHeaders = {}) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders +
-           "Connection: close\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 class HttpCurlClientTest : public testing::Test {
 protected:
-
     CurlHttpClient client;
     LoopbackHttpServer server;
     HttpOptions options;
@@ -91,7 +93,9 @@ protected:
         return await([&](FetchDone done) { return client.get(address, options, std::move(done)); });
     }
     std::string post(const std::string& address, const std::string& body, const std::string& type) {
-        return await([&](FetchDone done) { return client.post(address, body, type, options, std::move(done)); });
+        return await([&](FetchDone done) {
+            return client.post(address, body, type, options, std::move(done));
+        });
     }
 };
 
@@ -118,9 +122,10 @@ TEST_F(HttpCurlClientTest, OverlappingFetchesEndEachInItsOwnCompletion) {
     const std::string slowBase = "http://127.0.0.1:" + std::to_string(slow.serverPort());
     std::vector<std::string> order;
     client.get(slowBase + "/slow", options, [&](std::string b) { order.push_back("slow:" + b); });
-    const FetchId dropped =
-        client.get(slowBase + "/dropped", options, [&](std::string b) { order.push_back("dropped:" + b); });
-    client.get(server.base() + "/fast", options, [&](std::string b) { order.push_back("fast:" + b); });
+    const FetchId dropped = client.get(slowBase + "/dropped", options,
+                                       [&](std::string b) { order.push_back("dropped:" + b); });
+    client.get(server.base() + "/fast", options,
+               [&](std::string b) { order.push_back("fast:" + b); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2 && !order.empty(); }, 5000));
     EXPECT_EQ(order, (std::vector<std::string>{"fast:fast one"}));
     client.cancel(dropped);
@@ -154,7 +159,8 @@ TEST_F(HttpCurlClientTest, FetchStopsAtTheMaximumLength) {
 }
 
 TEST_F(HttpCurlClientTest, FetchFollowsRedirects) {
-    server.replies = {"HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n", page("moved here")};
+    server.replies = {"HTTP/1.1 302 Found\r\nLocation: /there\r\nContent-Length: 0\r\n\r\n",
+                      page("moved here")};
     EXPECT_EQ(fetch(server.base() + "/here"), "moved here");
     ASSERT_EQ(server.requests.size(), 2U);
     EXPECT_TRUE(server.requests[1].starts_with("GET /there HTTP/1.1\r\n"));
@@ -166,7 +172,8 @@ struct ProxyCase {
     bool authorised;
 };
 
-class HttpCurlProxyTest : public HttpCurlClientTest, public testing::WithParamInterface<ProxyCase> {};
+class HttpCurlProxyTest : public HttpCurlClientTest,
+                          public testing::WithParamInterface<ProxyCase> {};
 
 // The server plays the proxy for a host under the reserved .test domain, so
 // nothing is ever looked up.
@@ -230,7 +237,8 @@ TEST_F(HttpCurlClientTest, PostSendsTheBodyAndReturnsTheReply) {
     ASSERT_EQ(server.requests.size(), 1U);
     const std::string& request = server.requests[0];
     EXPECT_TRUE(request.starts_with("POST /cantabox/addlyrics.php HTTP/1.1\r\n"));
-    EXPECT_NE(request.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+    EXPECT_NE(request.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"),
+              std::string::npos);
     EXPECT_TRUE(request.ends_with("\r\n\r\nartist=A&song=B"));
 }
 
@@ -242,9 +250,7 @@ TEST_F(HttpCurlClientTest, RefusedConnectionGivesEmptyText) {
     EXPECT_EQ(fetch(address), "");
 }
 
-TEST_F(HttpCurlClientTest, OtherSchemesAreRefused) {
-    EXPECT_EQ(fetch("file:///etc/hostname"), "");
-}
+TEST_F(HttpCurlClientTest, OtherSchemesAreRefused) { EXPECT_EQ(fetch("file:///etc/hostname"), ""); }
 
 }  // namespace
 }  // namespace cb

@@ -1,18 +1,18 @@
 #include "platform/qt/qt_socket.h"
 
+#include <gtest/gtest.h>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "settings/options.h"
 #include "platform/clock.h"
 #include "qt_wait.h"
 #include "retrieve/page_downloader.h"
+#include "settings/options.h"
 
 namespace cb {
 namespace {
@@ -130,7 +130,9 @@ TEST(HttpQtSocket, ClosedConnectionStaysSilent) {
 class WallClock : public Clock {
 public:
     double secondsOfDay() const override { return 0; }
-    std::chrono::system_clock::time_point now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point now() const override {
+        return std::chrono::system_clock::now();
+    }
     double random() override { return 0; }
 };
 
@@ -150,10 +152,12 @@ public:
 
 TEST(HttpQtSocket, FullDownloadFollowsARedirectAndDecodesChunks) {
     ScriptedResponder server;
-    server.answers.push_back({{"HTTP/1.1 301 Moved\r\nLocation: /lyrics/final.html\r\n\r\n"}, true});
-    server.answers.push_back({{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n",
-                               "6\r\n<html>\r\n", "5;x=y\r\nwords\r\n", "7\r\n</html>\r\n0\r\n\r\n"},
-                              false});  // the end tag ends the transfer, not the server
+    server.answers.push_back(
+        {{"HTTP/1.1 301 Moved\r\nLocation: /lyrics/final.html\r\n\r\n"}, true});
+    server.answers.push_back(
+        {{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n",
+          "6\r\n<html>\r\n", "5;x=y\r\nwords\r\n", "7\r\n</html>\r\n0\r\n\r\n"},
+         false});  // the end tag ends the transfer, not the server
     QtSocket socket;
     WallClock clock;
     CollectingHost host;

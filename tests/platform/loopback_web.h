@@ -27,7 +27,8 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* client = m_server.nextPendingConnection()) {
-                QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] { answer(client); });
+                QObject::connect(client, &QTcpSocket::readyRead, client,
+                                 [this, client] { answer(client); });
                 QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
                     m_tunnels.remove(client);
                     m_buffers.remove(client);
@@ -79,7 +80,8 @@ private:
             for (auto it = results.cbegin(); it != results.cend(); ++it) {
                 const QByteArray first = QByteArray("%3A").append(it.key()).append('+');
                 const QByteArray fallback = QByteArray("q=").append(it.key()).append('+');
-                if (target.contains(first) || target.contains(fallback)) page.body = resultPage(it.value());
+                if (target.contains(first) || target.contains(fallback))
+                    page.body = resultPage(it.value());
             }
         } else if (pages.contains(target)) {
             page = pages.value(target);
@@ -112,13 +114,16 @@ private:
 
     static QByteArray resultPage(const QList<QByteArray>& candidates) {
         // The engine's pages begin with a document type naming the standards body.
-        QByteArray page = "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
-                          "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\">"
-                          "<html><body><p>Results 1 - " + QByteArray::number(candidates.size()) + " of about " +
-                          QByteArray::number(candidates.size()) + ". </p>";
+        QByteArray page =
+            "<!DOCTYPE html PUBLIC \"-//WAP//DTD XHTML Mobile 1.0//EN\" "
+            "\"http://www.w3.org/TR/xhtml-basic/xhtml-basic10.dtd\">"
+            "<html><body><p>Results 1 - " +
+            QByteArray::number(candidates.size()) + " of about " +
+            QByteArray::number(candidates.size()) + ". </p>";
         for (int i = 0; i < candidates.size(); ++i)
-            page += "<p><b>" + QByteArray::number(i + 1) + "</b><a href=\"/pda/url?sa=U&amp;start=" +
-                    QByteArray::number(i + 1) + "&amp;q=" + candidates[i] + "&amp;e=4" + QByteArray::number(i) +
+            page += "<p><b>" + QByteArray::number(i + 1) +
+                    "</b><a href=\"/pda/url?sa=U&amp;start=" + QByteArray::number(i + 1) +
+                    "&amp;q=" + candidates[i] + "&amp;e=4" + QByteArray::number(i) +
                     "\" target=nw>Some Song Lyrics</a></p>";
         return page + "</body></html>";
     }

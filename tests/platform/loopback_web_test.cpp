@@ -5,19 +5,19 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <QByteArray>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <gtest/gtest.h>
 
-#include "temp_folder.h"
 #include "base/files.h"
 #include "platform/compress.h"
 #include "platform/loopback_web.h"
 #include "qt_wait.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {
@@ -29,17 +29,20 @@ TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
     LoopbackWeb web;
     ASSERT_NE(web.port(), 0);
     test::TempFolder home;
-    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                   std::to_string(web.port()) +
-                                   "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    home.write("filterstest.txt", "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
+    home.write(
+        "settings.txt",
+        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
+            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write("filterstest.txt",
+               "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
 
     QProcess lookup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
     lookup.setProcessEnvironment(environment);
     lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"), QStringLiteral("--verbose")});
+                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
+                  QStringLiteral("--verbose")});
     ASSERT_TRUE(lookup.waitForStarted(5000));
     // The event loop must run meanwhile: this process is the web.
     ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
@@ -48,7 +51,8 @@ TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
     EXPECT_EQ(lookup.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("Fourth and last line")) << out.toStdString();
-    EXPECT_FALSE(out.contains("Submitted by a visitor")) << out.toStdString();  // cut by the site filter
+    EXPECT_FALSE(out.contains("Submitted by a visitor"))
+        << out.toStdString();  // cut by the site filter
     EXPECT_FALSE(out.contains("Downloaded from")) << out.toStdString();
     EXPECT_TRUE(err.contains("download: http://www.lyricsvault.test/some-artist/some-song.html"))
         << err.toStdString();
@@ -57,7 +61,8 @@ TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
     const int before = static_cast<int>(web.requested.size());
     QProcess again;
     again.setProcessEnvironment(environment);
-    again.start(QStringLiteral(CANTABOX_EXECUTABLE), {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song")});
+    again.start(QStringLiteral(CANTABOX_EXECUTABLE),
+                {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song")});
     ASSERT_TRUE(again.waitForStarted(5000));
     ASSERT_SOON(again.state() == QProcess::NotRunning, 30000);
     EXPECT_EQ(again.exitCode(), 0);
@@ -68,14 +73,16 @@ TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
 TEST(LoopbackWeb, LookupOfAnUnknownSongEndsWithNotFound) {
     LoopbackWeb web;
     test::TempFolder home;
-    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                   std::to_string(web.port()) +
-                                   "\r\n[SearchEngine] http://nothing.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write(
+        "settings.txt",
+        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
+            "\r\n[SearchEngine] http://nothing.test/\r\n[ServiceRoot] http://service.test/\r\n");
     QProcess lookup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
     lookup.setProcessEnvironment(environment);
-    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE), {QStringLiteral("--lookup"), QStringLiteral("Nobody - Nothing")});
+    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
+                 {QStringLiteral("--lookup"), QStringLiteral("Nobody - Nothing")});
     ASSERT_TRUE(lookup.waitForStarted(5000));
     ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
     EXPECT_EQ(lookup.exitCode(), 1) << lookup.readAllStandardError().toStdString();
@@ -97,16 +104,18 @@ TEST_P(LoopbackWebCases, LookupGetsPastIt) {
     LoopbackWeb web;
     c.serve(web);
     test::TempFolder home;
-    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                   std::to_string(web.port()) +
-                                   "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write(
+        "settings.txt",
+        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
+            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
     home.write("filterstest.txt", c.filters);
     QProcess lookup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
     lookup.setProcessEnvironment(environment);
     lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"), QStringLiteral("--verbose")});
+                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
+                  QStringLiteral("--verbose")});
     ASSERT_TRUE(lookup.waitForStarted(5000));
     ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
     const QByteArray out = lookup.readAllStandardOutput();
@@ -128,23 +137,27 @@ INSTANTIATE_TEST_SUITE_P(
                                       "http://www.lyricsvault.test/some-artist/some-song.html",
                                       "http://www.spare.test/x.html"};
                     web.pages["http://www.notfound.test/some-song.html"].body =
-                        "<html><body><div id=\"lyrics\">Sorry, page not found on this site at all</div></body></html>";
+                        "<html><body><div id=\"lyrics\">Sorry, page not found on this site at "
+                        "all</div></body></html>";
                 },
                 "First line of the song\n"},
         WebCase{"redirectToTheLyrics", "movedlyrics.test#$#<div id=\"lyrics\">#$#</div>#$#",
                 [](LoopbackWeb& web) {
-                    web.candidates = {"http://www.movedlyrics.test/old.html", "http://www.spare.test/x.html"};
+                    web.candidates = {"http://www.movedlyrics.test/old.html",
+                                      "http://www.spare.test/x.html"};
                     LoopbackWeb::Page moved;
                     moved.status = "302 Found";
                     moved.headers = "Location: /new/some-song.html\r\n";
                     moved.body = "moved";
                     web.pages["http://www.movedlyrics.test/old.html"] = moved;
-                    web.pages["http://www.movedlyrics.test/new/some-song.html"].body = fixture("lyrics_page.html");
+                    web.pages["http://www.movedlyrics.test/new/some-song.html"].body =
+                        fixture("lyrics_page.html");
                 },
                 "First line of the song\n"},
         WebCase{"windows1251DeclaredByMeta", "cyrlyrics.test#$#<div id=\"lyrics\">#$#</div>#$#",
                 [](LoopbackWeb& web) {
-                    web.candidates = {"http://www.cyrlyrics.test/song.html", "http://www.spare.test/x.html"};
+                    web.candidates = {"http://www.cyrlyrics.test/song.html",
+                                      "http://www.spare.test/x.html"};
                     LoopbackWeb::Page page;
                     page.headers = "Content-Type: text/html\r\n";
                     page.body = fixture("cp1251_page.html");
@@ -153,24 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
         WebCase{"indexPageListsTheSong", kVaultFilter,
                 [](LoopbackWeb& web) {
-                    web.candidates = {"http://www.songindex.test/artist.html", "http://www.spare.test/x.html"};
-                    web.pages["http://www.songindex.test/artist.html"].body = fixture("index_page.html");
-                    web.pages["http://www.songindex.test/lyrics/some-song.html"].body = fixture("lyrics_plain.html");
+                    web.candidates = {"http://www.songindex.test/artist.html",
+                                      "http://www.spare.test/x.html"};
+                    web.pages["http://www.songindex.test/artist.html"].body =
+                        fixture("index_page.html");
+                    web.pages["http://www.songindex.test/lyrics/some-song.html"].body =
+                        fixture("lyrics_plain.html");
                 },
                 "First line of the song\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The program run as a lookup against the loopback web; returns its exit code.
 int lookUp(LoopbackWeb& web, test::TempFolder& home, QByteArray* out = nullptr) {
-    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-                                   "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    home.write("filterstest.txt", "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
+    home.write(
+        "settings.txt",
+        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
+            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write("filterstest.txt",
+               "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
     QProcess lookup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
     lookup.setProcessEnvironment(environment);
     lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"), QStringLiteral("--verbose")});
+                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
+                  QStringLiteral("--verbose")});
     if (!lookup.waitForStarted(5000)) return -1;
     (void)QTest::qWaitFor([&] { return lookup.state() == QProcess::NotRunning; }, 60000);
     if (out) *out = lookup.readAllStandardOutput();
@@ -190,7 +210,8 @@ TEST(LoopbackWeb, HttpsThroughTheProxyAsksForATunnel) {
     EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
     EXPECT_TRUE(web.requestLines.contains("CONNECT www.lyricsvault.test:443 HTTP/1.1"))
         << web.requestLines.join('\n').toStdString();
-    for (const QByteArray& line : web.requestLines) EXPECT_FALSE(line.contains("https://")) << line.toStdString();
+    for (const QByteArray& line : web.requestLines)
+        EXPECT_FALSE(line.contains("https://")) << line.toStdString();
 }
 
 TEST(LoopbackWeb, GzipPagesAreUndone) {
@@ -198,7 +219,8 @@ TEST(LoopbackWeb, GzipPagesAreUndone) {
     web.candidates = {"http://www.lyricsvault.test/gz.html", "http://www.spare.test/x.html"};
     LoopbackWeb::Page page;
     page.headers = "Content-Type: text/html\r\nContent-Encoding: gzip\r\n";
-    page.body = QByteArray::fromStdString(test::compress(fixture("lyrics_page.html").toStdString(), 15 + 16));
+    page.body = QByteArray::fromStdString(
+        test::compress(fixture("lyrics_page.html").toStdString(), 15 + 16));
     web.pages["http://www.lyricsvault.test/gz.html"] = page;
     test::TempFolder home;
     QByteArray out;

@@ -1,11 +1,11 @@
 #include "platform/qt/single_instance.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "qt_wait.h"
 

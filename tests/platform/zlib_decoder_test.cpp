@@ -10,7 +10,8 @@ namespace {
 
 using test::compress;
 
-const std::string kPage = "<html><body><div id=\"lyrics\">First line<br>Second line</div></body></html>";
+const std::string kPage =
+    "<html><body><div id=\"lyrics\">First line<br>Second line</div></body></html>";
 
 struct CodingCase {
     std::string name;
@@ -25,11 +26,13 @@ TEST_P(ZlibDecoding, UndoesWhatServersSend) {
     const std::string body = compress(kPage, GetParam().windowBits);
     EXPECT_EQ(decoder.decode(GetParam().coding, body, 150000), kPage);
     // Cut short or damaged: no page at all rather than part of one.
-    EXPECT_EQ(decoder.decode(GetParam().coding, body.substr(0, body.size() / 2), 150000), std::nullopt);
+    EXPECT_EQ(decoder.decode(GetParam().coding, body.substr(0, body.size() / 2), 150000),
+              std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZlibDecoding,
-                         testing::Values(CodingCase{"gzip", "gzip", 15 + 16}, CodingCase{"xGzip", "x-gzip", 15 + 16},
+                         testing::Values(CodingCase{"gzip", "gzip", 15 + 16},
+                                         CodingCase{"xGzip", "x-gzip", 15 + 16},
                                          CodingCase{"deflateAsTheStandardSays", "deflate", 15},
                                          CodingCase{"rawDeflate", "deflate", -15}),
                          test::CaseName());

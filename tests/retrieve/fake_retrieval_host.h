@@ -3,21 +3,21 @@
 // answers from a script: fetched pages by address, button states, random draws.
 
 #include <deque>
-#include <optional>
-#include <tuple>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "settings/options.h"
-#include "base/strings.h"
-#include "temp_folder.h"
 #include "base/files.h"
 #include "base/lyrics_file.h"
-#include "settings/song_state.h"
+#include "base/strings.h"
 #include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
+#include "settings/options.h"
+#include "settings/song_state.h"
+#include "temp_folder.h"
 
 namespace cb::test {
 
@@ -169,7 +169,9 @@ public:
     bool onHold() const override { return hold; }
     const SiteFilters& siteFilters() const override { return filters; }
     // The song's cache entry: one file, locked by its read-only bit.
-    std::string cacheFile() const { return folder.path() + "/" + song.key.artist + " - " + song.key.song + ".txt"; }
+    std::string cacheFile() const {
+        return folder.path() + "/" + song.key.artist + " - " + song.key.song + ".txt";
+    }
     void setLocked(bool locked) { setReadOnly(cacheFile(), locked); }
     SavedLyrics saveLyrics(const std::string& text) override {
         SavedLyrics saved{cacheFile(), lyricsLocked(), false, text};
@@ -182,7 +184,9 @@ public:
         return saved;
     }
     bool lyricsLocked() override { return (GetAttrX(cacheFile()) & kAttrReadOnly) != 0; }
-    std::string lockedLyricsText() override { return lyricsLocked() ? decodeCacheText(getPhile(cacheFile())) : ""; }
+    std::string lockedLyricsText() override {
+        return lyricsLocked() ? decodeCacheText(getPhile(cacheFile())) : "";
+    }
     double random() override {
         if (randoms.empty()) return 0.99;
         const double r = randoms.front();

@@ -20,14 +20,17 @@ struct DechunkCase {
 
 class HttpDechunkTest : public testing::TestWithParam<DechunkCase> {};
 
-TEST_P(HttpDechunkTest, RemovesTheChunkCoding) { EXPECT_EQ(Dechunk(GetParam().body), GetParam().expected); }
+TEST_P(HttpDechunkTest, RemovesTheChunkCoding) {
+    EXPECT_EQ(Dechunk(GetParam().body), GetParam().expected);
+}
 
 const std::string k26(26, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpDechunkTest,
     testing::Values(
-        DechunkCase{"chunksOf1AAnd5", "1A\r\n" + k26 + "\r\n5\r\nbcdef\r\n0\r\n\r\n", k26 + "bcdef"},
+        DechunkCase{"chunksOf1AAnd5", "1A\r\n" + k26 + "\r\n5\r\nbcdef\r\n0\r\n\r\n",
+                    k26 + "bcdef"},
         DechunkCase{"extensionsAfterSemicolonIgnored",
                     "4;name=value\r\nWiki\r\n5;x\r\npedia\r\n0;last\r\n\r\n", "Wikipedia"},
         DechunkCase{"upperAndLowerCaseHex", "a\r\n0123456789\r\nB\r\nABCDEFGHIJK\r\n0\r\n\r\n",
@@ -39,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         DechunkCase{"missingFinalChunkStopsAtEnd", "3\r\nabc\r\n", "abc"},
         DechunkCase{"zeroFirstGivesTextAfterLine", "0\r\nrest", "rest"},
         DechunkCase{"nonHexFirstLineGivesTextAfterLine", "zz\r\nplain page", "plain page"},
-        DechunkCase{"noLineEndGivesNothing", "1A", ""},
-        DechunkCase{"empty", "", ""}),
+        DechunkCase{"noLineEndGivesNothing", "1A", ""}, DechunkCase{"empty", "", ""}),
     test::CaseName());
 
 TEST(HttpHexSize, ReadsLeadingHexDigitsUnsigned) {
@@ -124,7 +126,8 @@ class HttpLocationHeader : public testing::TestWithParam<LocationCase> {};
 
 // Only the Location and Content-Location headers, named whole, move the page.
 TEST_P(HttpLocationHeader, NamesAreMatchedWhole) {
-    ResponseHead head = parseResponseHead("HTTP/1.1 200 OK\r\n" + GetParam().headerLine + "\r\n\r\nbody");
+    ResponseHead head =
+        parseResponseHead("HTTP/1.1 200 OK\r\n" + GetParam().headerLine + "\r\n\r\nbody");
     EXPECT_EQ(head.hasLocation, GetParam().moves);
     EXPECT_EQ(head.location, GetParam().location);
 }
@@ -133,15 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpLocationHeader,
     testing::Values(LocationCase{"location", "Location: /next", true, "/next"},
                     LocationCase{"lowerCase", "location:   /next  ", true, "/next"},
-                    LocationCase{"contentLocation", "Content-Location: http://b.test/x", true, "http://b.test/x"},
+                    LocationCase{"contentLocation", "Content-Location: http://b.test/x", true,
+                                 "http://b.test/x"},
                     LocationCase{"prefixed", "X-Location: file:///etc/passwd", false, ""},
                     LocationCase{"inAValue", "Link: <a>; rel=Location", false, ""},
                     LocationCase{"noColon", "Location /next", false, ""}),
     test::CaseName());
 
 TEST(HttpAddress, OnlyWebAddressesAreOpened) {
-    for (const char* good : {"http://a.test/x", "HTTPS://a.test:8443/x?y"}) EXPECT_TRUE(isWebAddress(good)) << good;
-    for (const char* bad : {"file:///etc/passwd", "someapp://open", "javascript:alert(1)", "http://", "a.test/x", ""})
+    for (const char* good : {"http://a.test/x", "HTTPS://a.test:8443/x?y"})
+        EXPECT_TRUE(isWebAddress(good)) << good;
+    for (const char* bad :
+         {"file:///etc/passwd", "someapp://open", "javascript:alert(1)", "http://", "a.test/x", ""})
         EXPECT_FALSE(isWebAddress(bad)) << bad;
 }
 
@@ -152,8 +158,8 @@ TEST(HttpResponseHead, IncompleteUntilTheBlankLine) {
 }
 
 TEST(HttpResponseHead, GarbageNumbersDoNotOverflow) {
-    ResponseHead head =
-        parseResponseHead("X 1\r\nContent-Length: 99999999999999999999999999\r\nContent-Length:\r\n\r\n");
+    ResponseHead head = parseResponseHead(
+        "X 1\r\nContent-Length: 99999999999999999999999999\r\nContent-Length:\r\n\r\n");
     EXPECT_EQ(head.contentLength, 0);  // the last line wins; it has no value
     head = parseResponseHead("X 1\r\nContent-Length: 99999999999999999999999999\r\n\r\n");
     EXPECT_GT(head.contentLength, 150000);
@@ -189,16 +195,20 @@ TEST_P(HttpSplitAddressTest, FindsHostPortAndPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpSplitAddressTest,
     testing::Values(
-        SplitCase{"plain", "http://a.test/x/y.html?q=1", true, false, "a.test", 80, "a.test", "/x/y.html?q=1"},
+        SplitCase{"plain", "http://a.test/x/y.html?q=1", true, false, "a.test", 80, "a.test",
+                  "/x/y.html?q=1"},
         SplitCase{"schemeCaseIgnored", "HTTP://a.test/", true, false, "a.test", 80, "a.test", "/"},
-        SplitCase{"explicitPort", "http://127.0.0.1:8642/s", true, false, "127.0.0.1", 8642, "127.0.0.1:8642", "/s"},
+        SplitCase{"explicitPort", "http://127.0.0.1:8642/s", true, false, "127.0.0.1", 8642,
+                  "127.0.0.1:8642", "/s"},
         SplitCase{"https", "https://a.test/p", true, true, "a.test", 443, "a.test", "/p"},
-        SplitCase{"httpsWithPort", "https://a.test:8443", true, true, "a.test", 8443, "a.test:8443", "/"},
+        SplitCase{"httpsWithPort", "https://a.test:8443", true, true, "a.test", 8443, "a.test:8443",
+                  "/"},
         SplitCase{"noScheme", "a.test/p", true, false, "a.test", 80, "a.test", "/p"},
-        SplitCase{"queryWithoutPath", "http://a.test?q=1#top", true, false, "a.test", 80, "a.test", "/?q=1"},
+        SplitCase{"queryWithoutPath", "http://a.test?q=1#top", true, false, "a.test", 80, "a.test",
+                  "/?q=1"},
         SplitCase{"ipv6", "http://[::1]:81/", true, false, "::1", 81, "[::1]:81", "/"},
-        SplitCase{"blanksEscapedInPath", "http://a.test/a b\r\nX: y", true, false, "a.test", 80, "a.test",
-                  "/a%20b%0D%0AX:%20y"},
+        SplitCase{"blanksEscapedInPath", "http://a.test/a b\r\nX: y", true, false, "a.test", 80,
+                  "a.test", "/a%20b%0D%0AX:%20y"},
         SplitCase{"portOutOfRange", "http://a.test:70000/", false, false, "", 0, "", ""},
         SplitCase{"portNotNumeric", "http://a.test:http/", false, false, "", 0, "", ""},
         SplitCase{"noHost", "http:///x", false, false, "", 0, "", ""},
@@ -224,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ResolveCase{"absoluteStays", "http://a.test/x", "https://b.test/y", "https://b.test/y"},
         ResolveCase{"rooted", "http://a.test:81/d/x?q", "/path", "http://a.test:81/path"},
-        ResolveCase{"relativeToFolder", "http://a.test/d/x.html", "y.html", "http://a.test/d/y.html"},
+        ResolveCase{"relativeToFolder", "http://a.test/d/x.html", "y.html",
+                    "http://a.test/d/y.html"},
         ResolveCase{"dotSegments", "http://a.test/d/e/x", "../y/./z", "http://a.test/d/y/z"},
         ResolveCase{"queryOnly", "http://a.test/d/x?old", "?new", "http://a.test/d/x?new"},
         ResolveCase{"schemeRelative", "https://a.test/x", "//c.test/z", "https://c.test/z"},

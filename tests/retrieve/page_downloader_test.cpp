@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "settings/options.h"
 #include "case_name.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "retrieve/http_parsing.h"
+#include "settings/options.h"
 
 namespace cb {
 namespace {
@@ -110,7 +110,8 @@ const std::string kAgent = std::string(kUserAgents[2]);
 class MarkerDecoder : public ContentDecoder {
 public:
     std::vector<std::string> codings;
-    std::optional<std::string> decode(std::string_view coding, std::string_view body, std::size_t) override {
+    std::optional<std::string> decode(std::string_view coding, std::string_view body,
+                                      std::size_t) override {
         codings.emplace_back(coding);
         if (coding != "gzip" || !body.starts_with("GZ:")) return std::nullopt;
         return std::string(body.substr(3));
@@ -172,29 +173,38 @@ TEST_P(HttpPageDownloaderRequestTest, SendsTheRequestLinesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderRequestTest,
     testing::Values(
-        RequestCase{"direct", "http://lyrics.test/a/song.html?x=1", false, "", "", "lyrics.test", 80, false,
+        RequestCase{"direct", "http://lyrics.test/a/song.html?x=1", false, "", "", "lyrics.test",
+                    80, false,
                     "GET /a/song.html?x=1 HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
                     "Accept: */*\r\n{UA}"},
-        RequestCase{"explicitPort", "http://127.0.0.1:8642/status.txt", false, "", "", "127.0.0.1", 8642, false,
+        RequestCase{"explicitPort", "http://127.0.0.1:8642/status.txt", false, "", "", "127.0.0.1",
+                    8642, false,
                     "GET /status.txt HTTP/1.1\r\nHost: 127.0.0.1:8642\r\nConnection: close\r\n"
                     "Accept: */*\r\n{UA}"},
-        RequestCase{"httpsUsesTlsOn443", "https://lyrics.test/s", false, "", "", "lyrics.test", 443, true,
-                    "GET /s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
-        RequestCase{"noPathAsksForRoot", "http://lyrics.test", false, "", "", "lyrics.test", 80, false,
-                    "GET / HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
-        RequestCase{"credentialsNeverSentWithoutProxy", "http://lyrics.test/s", false, "me", "pw",
-                    "lyrics.test", 80, false,
-                    "GET /s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
-        RequestCase{"proxyGetsWholeAddress", "lyrics.test/s", true, "", "", "proxy.test", 3128, false,
-                    "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
-                    "Accept: */*\r\n{UA}"},
-        RequestCase{"proxyWithBothCredentials", "http://lyrics.test/s", true, "me", "pw", "proxy.test", 3128,
-                    false,
-                    "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
-                    "Accept: */*\r\n{UA}Proxy-Authorization: Basic bWU6cHc=\r\n"},
-        RequestCase{"proxyUserWithoutPassword", "http://lyrics.test/s", true, "me", "", "proxy.test", 3128, false,
-                    "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
-                    "Accept: */*\r\n{UA}"}),
+        RequestCase{
+            "httpsUsesTlsOn443", "https://lyrics.test/s", false, "", "", "lyrics.test", 443, true,
+            "GET /s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
+        RequestCase{
+            "noPathAsksForRoot", "http://lyrics.test", false, "", "", "lyrics.test", 80, false,
+            "GET / HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
+        RequestCase{
+            "credentialsNeverSentWithoutProxy", "http://lyrics.test/s", false, "me", "pw",
+            "lyrics.test", 80, false,
+            "GET /s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\nAccept: */*\r\n{UA}"},
+        RequestCase{
+            "proxyGetsWholeAddress", "lyrics.test/s", true, "", "", "proxy.test", 3128, false,
+            "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
+            "Accept: */*\r\n{UA}"},
+        RequestCase{
+            "proxyWithBothCredentials", "http://lyrics.test/s", true, "me", "pw", "proxy.test",
+            3128, false,
+            "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
+            "Accept: */*\r\n{UA}Proxy-Authorization: Basic bWU6cHc=\r\n"},
+        RequestCase{
+            "proxyUserWithoutPassword", "http://lyrics.test/s", true, "me", "", "proxy.test", 3128,
+            false,
+            "GET http://lyrics.test/s HTTP/1.1\r\nHost: lyrics.test\r\nConnection: close\r\n"
+            "Accept: */*\r\n{UA}"}),
     test::CaseName());
 
 // An https page through a proxy: CONNECT, then TLS to the site over the
@@ -210,14 +220,16 @@ TEST_F(HttpPageDownloaderTest, HttpsThroughAProxyGoesThroughATunnel) {
     EXPECT_EQ(socket.connects[0].host, "proxy.test");
     EXPECT_FALSE(socket.connects[0].tls);
     socket.accept();
-    EXPECT_EQ(socket.sent, "CONNECT lyrics.test:443 HTTP/1.1\r\nHost: lyrics.test:443\r\n"
-                           "Proxy-Authorization: Basic bWU6cHc=\r\n\r\n");
+    EXPECT_EQ(socket.sent,
+              "CONNECT lyrics.test:443 HTTP/1.1\r\nHost: lyrics.test:443\r\n"
+              "Proxy-Authorization: Basic bWU6cHc=\r\n\r\n");
     socket.sent.clear();
     socket.deliver("HTTP/1.1 200 Connection established\r\n\r\n");
     EXPECT_EQ(socket.tlsHosts, (std::vector<std::string>{"lyrics.test"}));
     EXPECT_EQ(socket.sent, "");  // nothing before the line is encrypted
     socket.secured();
-    EXPECT_TRUE(socket.sent.starts_with("GET /a/song.html HTTP/1.1\r\nHost: lyrics.test\r\n")) << socket.sent;
+    EXPECT_TRUE(socket.sent.starts_with("GET /a/song.html HTTP/1.1\r\nHost: lyrics.test\r\n"))
+        << socket.sent;
     EXPECT_EQ(socket.sent.find("Proxy-Authorization"), std::string::npos);
     socket.deliver("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>words</p>");
     socket.hangUp();
@@ -373,15 +385,20 @@ TEST_P(HttpPageDownloaderGarbageTest, EndsOnceWithoutTrusting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderGarbageTest,
-    testing::Values(
-        GarbageCase{"closedMidHeader", "HTTP/1.1 200 OK\r\nContent-Ty", DownloadOutcome::BadResponse, ""},
-        GarbageCase{"closedWithoutAnyByte", "", DownloadOutcome::BadResponse, ""},
-        GarbageCase{"noStatusLineIsAPageWithStatus0", "garbage\r\nxx\r\n\r\nbody", DownloadOutcome::Page, "body"},
-        GarbageCase{"binaryHeaders", std::string("\0\xff\r\n\x01 Location\r\n\r\nb", 19), DownloadOutcome::Page, "b"},
-        GarbageCase{"negativeContentLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc",
-                    DownloadOutcome::Page, "abc"},
-        GarbageCase{"chunkSizePastTheEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFF\r\nab",
-                    DownloadOutcome::Page, "ab"}),
+    testing::Values(GarbageCase{"closedMidHeader", "HTTP/1.1 200 OK\r\nContent-Ty",
+                                DownloadOutcome::BadResponse, ""},
+                    GarbageCase{"closedWithoutAnyByte", "", DownloadOutcome::BadResponse, ""},
+                    GarbageCase{"noStatusLineIsAPageWithStatus0", "garbage\r\nxx\r\n\r\nbody",
+                                DownloadOutcome::Page, "body"},
+                    GarbageCase{"binaryHeaders",
+                                std::string("\0\xff\r\n\x01 Location\r\n\r\nb", 19),
+                                DownloadOutcome::Page, "b"},
+                    GarbageCase{"negativeContentLength",
+                                "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc",
+                                DownloadOutcome::Page, "abc"},
+                    GarbageCase{"chunkSizePastTheEnd",
+                                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFF\r\nab",
+                                DownloadOutcome::Page, "ab"}),
     test::CaseName());
 
 // --- Size limit ------------------------------------------------------------
@@ -419,7 +436,8 @@ TEST_F(HttpPageDownloaderTest, EndlessChunkedBodyIsCutAtTheLimit) {
 TEST_F(HttpPageDownloaderTest, HeaderBlockThatNeverEndsIsCut) {
     downloader.StartDownload("http://lyrics.test/s");
     socket.accept();
-    for (int i = 0; i < 2000 && host.results.empty(); ++i) socket.deliver("X-Filler: " + std::string(90, 'f') + "\r\n");
+    for (int i = 0; i < 2000 && host.results.empty(); ++i)
+        socket.deliver("X-Filler: " + std::string(90, 'f') + "\r\n");
     EXPECT_EQ(only().outcome, DownloadOutcome::BadResponse);
 }
 
@@ -461,21 +479,25 @@ const std::string kLongBody(1024, 'b');
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderRedirectTest,
     testing::Values(
-        RedirectCase{"relativeRooted", "HTTP/1.1 301 Moved\r\nLocation: /other?a=1\r\n\r\n", true, "lyrics.test",
-                     8080, "GET /other?a=1 HTTP/1.1"},
-        RedirectCase{"relativeToFolder", "HTTP/1.1 307 Temporary\r\nLocation: ../up.html\r\n\r\n", true,
-                     "lyrics.test", 8080, "GET /up.html HTTP/1.1"},
-        RedirectCase{"absolute", "HTTP/1.1 303 See Other\r\nLocation: http://elsewhere.test/x\r\n\r\n", true,
+        RedirectCase{"relativeRooted", "HTTP/1.1 301 Moved\r\nLocation: /other?a=1\r\n\r\n", true,
+                     "lyrics.test", 8080, "GET /other?a=1 HTTP/1.1"},
+        RedirectCase{"relativeToFolder", "HTTP/1.1 307 Temporary\r\nLocation: ../up.html\r\n\r\n",
+                     true, "lyrics.test", 8080, "GET /up.html HTTP/1.1"},
+        RedirectCase{"absolute",
+                     "HTTP/1.1 303 See Other\r\nLocation: http://elsewhere.test/x\r\n\r\n", true,
                      "elsewhere.test", 80, "GET /x HTTP/1.1"},
-        RedirectCase{"absoluteHttps", "HTTP/1.1 300 Choices\r\nlocation: https://secure.test/x\r\n\r\n", true,
+        RedirectCase{"absoluteHttps",
+                     "HTTP/1.1 300 Choices\r\nlocation: https://secure.test/x\r\n\r\n", true,
                      "secure.test", 443, "GET /x HTTP/1.1"},
         RedirectCase{"found302WithShortBody",
                      "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + std::string(100, 'b'), true,
                      "lyrics.test", 8080, "GET /moved HTTP/1.1"},
         RedirectCase{"found302WithPageBodyIsAPage",
-                     "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + kLongBody, false, "", 0, ""},
+                     "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + kLongBody, false, "", 0,
+                     ""},
         RedirectCase{"found302AtExactly300IsAPage",
-                     "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + std::string(300, 'b'), false, "", 0, ""}),
+                     "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n" + std::string(300, 'b'),
+                     false, "", 0, ""}),
     test::CaseName());
 
 struct NoTargetCase {
@@ -497,12 +519,13 @@ TEST_P(HttpPageDownloaderNoTargetTest, EndsWithoutAPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderNoTargetTest,
-    testing::Values(NoTargetCase{"multipleChoicesWithoutLocation", "HTTP/1.1 300 Multiple Choices\r\n\r\n"},
-                    NoTargetCase{"movedWithoutLocation", "HTTP/1.1 301 Moved\r\n\r\n"},
-                    NoTargetCase{"foundWithoutLocation", "HTTP/1.1 302 Found\r\n\r\n"},
-                    NoTargetCase{"onlyXLocation", "HTTP/1.1 301 Moved\r\nX-Location: /there\r\n\r\n"},
-                    NoTargetCase{"toALocalFile", "HTTP/1.1 301 Moved\r\nLocation: file:///etc/passwd\r\n\r\n"},
-                    NoTargetCase{"toAnotherProgram", "HTTP/1.1 302 Found\r\nLocation: someapp://open\r\n\r\n"}),
+    testing::Values(
+        NoTargetCase{"multipleChoicesWithoutLocation", "HTTP/1.1 300 Multiple Choices\r\n\r\n"},
+        NoTargetCase{"movedWithoutLocation", "HTTP/1.1 301 Moved\r\n\r\n"},
+        NoTargetCase{"foundWithoutLocation", "HTTP/1.1 302 Found\r\n\r\n"},
+        NoTargetCase{"onlyXLocation", "HTTP/1.1 301 Moved\r\nX-Location: /there\r\n\r\n"},
+        NoTargetCase{"toALocalFile", "HTTP/1.1 301 Moved\r\nLocation: file:///etc/passwd\r\n\r\n"},
+        NoTargetCase{"toAnotherProgram", "HTTP/1.1 302 Found\r\nLocation: someapp://open\r\n\r\n"}),
     test::CaseName());
 
 struct SourceCase {
@@ -523,10 +546,12 @@ TEST_P(HttpPageDownloaderSourceTest, OnlyWebAddressesBecomeTheSource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderSourceTest,
-    testing::Values(SourceCase{"contentLocation", "Content-Location: /lyrics/s.html", "http://lyrics.test/lyrics/s.html"},
-                    SourceCase{"xLocation", "X-Location: http://elsewhere.test/", "http://lyrics.test/s"},
-                    SourceCase{"localFile", "Content-Location: file:///etc/passwd", "http://lyrics.test/s"},
-                    SourceCase{"customScheme", "Location: someapp://open", "http://lyrics.test/s"}),
+    testing::Values(
+        SourceCase{"contentLocation", "Content-Location: /lyrics/s.html",
+                   "http://lyrics.test/lyrics/s.html"},
+        SourceCase{"xLocation", "X-Location: http://elsewhere.test/", "http://lyrics.test/s"},
+        SourceCase{"localFile", "Content-Location: file:///etc/passwd", "http://lyrics.test/s"},
+        SourceCase{"customScheme", "Location: someapp://open", "http://lyrics.test/s"}),
     test::CaseName());
 
 struct ContentCase {
@@ -554,18 +579,23 @@ TEST_P(HttpPageDownloaderContentTest, HandsOverTextOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpPageDownloaderContentTest,
     testing::Values(
-        ContentCase{"html", "Content-Type: text/html; charset=utf-8\r\n", "<p>words</p>", true, "<p>words</p>"},
-        ContentCase{"noTypeText", "", "<p>words</p>", true, "<p>words</p>"},
-        ContentCase{"xhtml", "Content-Type: application/xhtml+xml\r\n", "<p>x</p>", true, "<p>x</p>"},
-        ContentCase{"gzipUndone", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n", "GZ:<p>words</p>", true,
+        ContentCase{"html", "Content-Type: text/html; charset=utf-8\r\n", "<p>words</p>", true,
                     "<p>words</p>"},
-        ContentCase{"gzipBroken", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n", "garbage", false, ""},
+        ContentCase{"noTypeText", "", "<p>words</p>", true, "<p>words</p>"},
+        ContentCase{"xhtml", "Content-Type: application/xhtml+xml\r\n", "<p>x</p>", true,
+                    "<p>x</p>"},
+        ContentCase{"gzipUndone", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n",
+                    "GZ:<p>words</p>", true, "<p>words</p>"},
+        ContentCase{"gzipBroken", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n",
+                    "garbage", false, ""},
         ContentCase{"unknownCoding", "Content-Encoding: br\r\n", "<p>x</p>", false, ""},
-        ContentCase{"octetStream", "Content-Type: application/octet-stream\r\n", "<p>x</p>", false, ""},
-        ContentCase{"image", "Content-Type: image/jpeg\r\n", "\xFF\xD8\xFF\xE0", false, ""},
-        ContentCase{"jpegBytesAsHtml", "Content-Type: text/html\r\n", "\xFF\xD8\xFF\xE0\x00\x10JFIF", false, ""},
-        ContentCase{"gzipBytesUnannounced", "Content-Type: text/html\r\n", std::string("\x1F\x8B\x08\x00", 4), false,
+        ContentCase{"octetStream", "Content-Type: application/octet-stream\r\n", "<p>x</p>", false,
                     ""},
+        ContentCase{"image", "Content-Type: image/jpeg\r\n", "\xFF\xD8\xFF\xE0", false, ""},
+        ContentCase{"jpegBytesAsHtml", "Content-Type: text/html\r\n",
+                    "\xFF\xD8\xFF\xE0\x00\x10JFIF", false, ""},
+        ContentCase{"gzipBytesUnannounced", "Content-Type: text/html\r\n",
+                    std::string("\x1F\x8B\x08\x00", 4), false, ""},
         ContentCase{"nulBytes", "", std::string("<p>a\0b</p>", 10), false, ""}),
     test::CaseName());
 
@@ -684,7 +714,8 @@ TEST_F(HttpPageDownloaderTest, NewDownloadReplacesTheRunningOne) {
 
 TEST_F(HttpPageDownloaderTest, HostMayStartTheNextDownloadFromTheCompletion) {
     host.onFinished = [&](const DownloadResult& result) {
-        if (result.outcome == DownloadOutcome::SocketError) downloader.StartDownload("http://next.test/");
+        if (result.outcome == DownloadOutcome::SocketError)
+            downloader.StartDownload("http://next.test/");
     };
     downloader.StartDownload("http://first.test/s");
     socket.fail(1, "refused");

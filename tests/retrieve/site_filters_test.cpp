@@ -5,9 +5,9 @@
 #include <random>
 
 #include "base/files.h"
-#include "temp_folder.h"
 #include "case_name.h"
 #include "retrieve/filter_scrambler.h"
+#include "temp_folder.h"
 
 namespace cb {
 namespace {

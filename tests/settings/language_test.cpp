@@ -33,7 +33,8 @@ TEST(LangText, FillsParametersAndLineBreaks) {
     EXPECT_EQ(l.LangText(0, "%2", "y"), "y of y (%3) y");
     EXPECT_EQ(l.LangText(1), "Line one\r\nLine two");
     // A parameter's own "/n" is no line break: addresses stay whole.
-    EXPECT_EQ(l.LangText(0, "http://host/news", "/n"), "http://host/news of /n (%3) http://host/news");
+    EXPECT_EQ(l.LangText(0, "http://host/news", "/n"),
+              "http://host/news of /n (%3) http://host/news");
 }
 
 TEST(LangText, EmptyBeforeAnyFileIsRead) {
@@ -72,7 +73,8 @@ TEST(ShippedEnglish, HasTheFormatAndTheTextsInUse) {
     EXPECT_TRUE(text.starts_with("0\r\n"));
     Language l = withLines(text);
     EXPECT_GT(l.highestEntry(), 300u);
-    for (int number : {7, 42, 58, 59, 72, 105, 106, 161, 162, 163, 171, 174, 237, 243, 265, 272, 277})
+    for (int number :
+         {7, 42, 58, 59, 72, 105, 106, 161, 162, 163, 171, 174, 237, 243, 265, 272, 277})
         EXPECT_FALSE(l.LangText(number).empty()) << number;
     EXPECT_NE(l.LangText(59, "61").find("61"), std::string::npos);
     EXPECT_EQ(text.find('\n', 0), text.find("\r\n") + 1);  // CR LF line ends

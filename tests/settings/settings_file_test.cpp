@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "case_name.h"
 
@@ -43,7 +43,8 @@ TEST(SetDefaults, GivesTheTableDefaults) {
     EXPECT_EQ(o.KarWidth, 6000);
     EXPECT_EQ(o.RedirectStrings, "page not found;");
     EXPECT_EQ(o.Language, "English");
-    EXPECT_EQ(o.StartMsg, "Welcome to Cantabox. Visit our homepage {http://127.0.0.1:8642/cantabox/}");
+    EXPECT_EQ(o.StartMsg,
+              "Welcome to Cantabox. Visit our homepage {http://127.0.0.1:8642/cantabox/}");
     EXPECT_FALSE(o.FontName.has_value());  // a design value until the file sets it
 }
 
@@ -68,15 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"flagMinusOneIsFalse", "[ReCheck] 1\r\n[ReCheck] -1",
                  [](const Options& o) { return !o.ReCheck; }},
         LoadCase{"flagOneIsTrue", "[ReCheck] 1", [](const Options& o) { return o.ReCheck; }},
-        LoadCase{"flagWordLeavesDefault", "[ReCheck] yes", [](const Options& o) { return !o.ReCheck; }},
-        LoadCase{"flagOnePointZeroIsTrue", "[SingleDir] 1.0", [](const Options& o) { return o.SingleDir; }},
+        LoadCase{"flagWordLeavesDefault", "[ReCheck] yes",
+                 [](const Options& o) { return !o.ReCheck; }},
+        LoadCase{"flagOnePointZeroIsTrue", "[SingleDir] 1.0",
+                 [](const Options& o) { return o.SingleDir; }},
         LoadCase{"keysIgnoreCase", "[FONTSIZE] 14\r\n[fontname] Serif",
                  [](const Options& o) { return o.FontSize == 14.0F && o.FontName == "Serif"; }},
         LoadCase{"numerizeTakesPartBeforeDot", "[Left] 12.9px",
                  [](const Options& o) { return o.Left == 12.0F; }},
-        LoadCase{"numerizeOfWordIsZero", "[Left] abc", [](const Options& o) { return o.Left == 0.0F; }},
-        LoadCase{"numerizeFloorsNumbers", "[Top] -2.5", [](const Options& o) { return o.Top == -3.0F; }},
-        LoadCase{"karTopZeroBecomes500", "[KarTop] 0", [](const Options& o) { return o.KarTop == 500; }},
+        LoadCase{"numerizeOfWordIsZero", "[Left] abc",
+                 [](const Options& o) { return o.Left == 0.0F; }},
+        LoadCase{"numerizeFloorsNumbers", "[Top] -2.5",
+                 [](const Options& o) { return o.Top == -3.0F; }},
+        LoadCase{"karTopZeroBecomes500", "[KarTop] 0",
+                 [](const Options& o) { return o.KarTop == 500; }},
         LoadCase{"karWidth499Becomes6000", "[KarWidth] 499",
                  [](const Options& o) { return o.KarWidth == 6000; }},
         LoadCase{"karHeightBelow100Becomes200", "[KarHeight] 99",
@@ -89,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Options& o) { return o.FilterDigits == 2; }},
         LoadCase{"newKeyThenLegacyFilterNumbers", "[FilterDigits] 2\r\n[filternumbers] 1",
                  [](const Options& o) { return o.FilterDigits == 1; }},
-        LoadCase{"commasKeptWhole", "[Ignored] a,b;c", [](const Options& o) { return o.Ignored == "a,b;c"; }},
+        LoadCase{"commasKeptWhole", "[Ignored] a,b;c",
+                 [](const Options& o) { return o.Ignored == "a,b;c"; }},
         LoadCase{"sectionTitleChangesNothing", "Karaoke related\r\n\r\nno bracket here",
                  [](const Options& o) { return o.Login == "anonymous" && o.KarLeft == 500; }},
         LoadCase{"wholeRoundsHalvesToEven", "[KarLeft] 1002.5\r\n[KarTop] 1003.5",
@@ -100,10 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Options& o) { return o.KarStats == 0; }},
         LoadCase{"emptyCachePathBecomesDefault", "[CachePath] ",
                  [](const Options& o) { return o.CachePath == "/prog/lyrics/"; }},
-        LoadCase{"textIsTrimmed", "[Login]   someone  ", [](const Options& o) { return o.Login == "someone"; }},
+        LoadCase{"textIsTrimmed", "[Login]   someone  ",
+                 [](const Options& o) { return o.Login == "someone"; }},
         LoadCase{"valueAfterFirstBracket", "[StartMsg] Hi [there] {x}",
                  [](const Options& o) { return o.StartMsg == "Hi [there] {x}"; }},
-        LoadCase{"decimalKind", "[MilkDropNudge] 1.5", [](const Options& o) { return o.MilkDropNudge == 1.5F; }},
+        LoadCase{"decimalKind", "[MilkDropNudge] 1.5",
+                 [](const Options& o) { return o.MilkDropNudge == 1.5F; }},
         LoadCase{"decimalWordLeftAlone", "[MilkDropNudge] soon",
                  [](const Options& o) { return o.MilkDropNudge == 2.0F; }},
         LoadCase{"lfOnlyLineEnds", "[Login] a\n[KarStats] 3\n",
@@ -123,9 +132,9 @@ struct NumerizeCase {
 
 TEST(Numerize, IsLenientAndNeverFails) {
     const NumerizeCase cases[] = {
-        {"12", 12},   {" 12 ", 12}, {"12.9", 12}, {"-1.5", -2},  {"1,5", 1},   {"12.9px", 12},
-        {"abc", 0},   {"", 0},      {"1e3", 1000}, {"7,x", 7},   {"x,7", 0},   {".5", 0},
-        {"-", 0},     {"1e999", 0},
+        {"12", 12},     {" 12 ", 12}, {"12.9", 12}, {"-1.5", -2},  {"1,5", 1},
+        {"12.9px", 12}, {"abc", 0},   {"", 0},      {"1e3", 1000}, {"7,x", 7},
+        {"x,7", 0},     {".5", 0},    {"-", 0},     {"1e999", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Numerize(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -142,15 +151,17 @@ TEST(FormatSettings, WritesSectionsAndKeysInTableOrder) {
     std::string text = formatSettings(o, true);
     EXPECT_TRUE(text.starts_with("Appearance related\r\n\r\n[FontName] Sans\r\n[FontSize] 10\r\n"));
     EXPECT_NE(text.find("[Top] 100\r\n[Left] 200\r\n[Height] 6000\r\n[Width] 4500\r\n"), npos);
-    EXPECT_NE(text.find("[WrapToolbar] 0\r\n\r\nLyrics downloading related\r\n[FilterDigits] 0"), npos);
+    EXPECT_NE(text.find("[WrapToolbar] 0\r\n\r\nLyrics downloading related\r\n[FilterDigits] 0"),
+              npos);
     EXPECT_NE(text.find("[Login] \r\n"), npos);
     EXPECT_NE(text.find("[MilkDropNudge] 2\r\n"), npos);
     EXPECT_NE(text.find("\r\nExtra Options\r\n"), npos);
     EXPECT_LT(text.find("Extra Options"), text.find("Web addresses"));
     EXPECT_EQ(text.find("filternumbers"), npos);
 
-    const char* order[] = {"Appearance related", "Lyrics downloading related", "Karaoke related",
-                           "Other", "Extra Options", "Web addresses"};
+    const char* order[] = {"Appearance related", "Lyrics downloading related",
+                           "Karaoke related",    "Other",
+                           "Extra Options",      "Web addresses"};
     std::size_t last = 0;
     for (const char* title : order) {
         std::size_t at = text.find(std::string("\r\n") + title + "\r\n");
@@ -165,7 +176,8 @@ TEST(FormatSettings, LeavesGeometryOutUnlessNormal) {
     Options o = defaults();
     o.Top = 100;
     std::string text = formatSettings(o, false);
-    for (const char* key : {"[Top]", "[Left]", "[Height]", "[Width]"}) EXPECT_EQ(text.find(key), npos);
+    for (const char* key : {"[Top]", "[Left]", "[Height]", "[Width]"})
+        EXPECT_EQ(text.find(key), npos);
 }
 
 TEST(FormatSettings, RoundTripsEveryKey) {
@@ -236,8 +248,9 @@ TEST(SettingsFile, ReadsALegacyWesternFile) {
 // their values, and saving writes them back unchanged.
 TEST(SettingsFile, OneStrayByteSparesTheUtf8Lines) {
     TempFolder dir;
-    dir.write("settings.txt", "[ProxyUserName] M\xC3\xBCsik\r\n[CachePath] /home/j\xC3\xB6rg/lyrics\r\n"
-                              "[Login] Jos\xE9\r\n[ProxyPassword] p\xC3\xA4ss\r\n");
+    dir.write("settings.txt",
+              "[ProxyUserName] M\xC3\xBCsik\r\n[CachePath] /home/j\xC3\xB6rg/lyrics\r\n"
+              "[Login] Jos\xE9\r\n[ProxyPassword] p\xC3\xA4ss\r\n");
     Options o = defaults();
     LoadOptions(o, dir.path());
     EXPECT_EQ(o.ProxyUserName, "M\xC3\xBCsik");

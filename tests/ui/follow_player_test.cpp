@@ -1,16 +1,15 @@
 // The whole road in the real window: a player on the session bus switches
 // songs, the window shows the cached lyrics, and edits are saved.
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app/fakes.h"
 #include "base/files.h"
-#include "temp_folder.h"
 #include "base/lyrics_file.h"
 #include "detect/title_normalisation.h"
 #include "platform/fake_mpris_player.h"
@@ -18,6 +17,7 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
 #include "qt_wait.h"
+#include "temp_folder.h"
 #include "ui/lyrics_view.h"
 #include "ui/main_window.h"
 
@@ -45,8 +45,10 @@ struct FollowPlayer : testing::Test {
     MprisPlayerSource players{QDBusConnection::sessionBus(),
                               QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow%1x")
                                   .arg(QCoreApplication::applicationPid())};
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, players, socket, http},
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
+    App app{
+        Platform{window, timers, clock, hotKeys, registry, instance, shell, players, socket, http},
+        Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+        {}};
 
     FollowPlayer() {
         window.setApp(&app);

@@ -1,5 +1,6 @@
 #include "ui/lyrics_view.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "qt_wait.h"
 
@@ -86,7 +86,8 @@ struct LyricsViewWidget : testing::Test {
 
     void sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
                    Qt::KeyboardModifiers modifiers) {
-        QMouseEvent event(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), button, buttons, modifiers);
+        QMouseEvent event(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), button,
+                          buttons, modifiers);
         QApplication::sendEvent(view->viewport(), &event);
     }
 
@@ -205,7 +206,8 @@ TEST_F(LyricsViewWidget, CtrlAAndCtrlCCopyTheWholeTextWithLinuxLineEnds) {
 TEST_F(LyricsViewWidget, CopyLyricsUrlPutsTheSourceOnTheClipboard) {
     host.source = "http://127.0.0.1:9/lyrics.html";
     view->copyLyricsUrl();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/lyrics.html"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("http://127.0.0.1:9/lyrics.html"));
 }
 
 TEST_F(LyricsViewWidget, RightClickTakesTheWordWithApostropheAndHyphen) {
@@ -245,8 +247,10 @@ TEST_F(LyricsViewWidget, ShiftDragMovesTheWindow) {
     const QPoint start = window.pos();
     const QPoint middle(view->viewport()->width() / 2, view->viewport()->height() / 2);
     sendMouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    sendMouse(QEvent::MouseMove, middle + QPoint(30, 20), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-    sendMouse(QEvent::MouseButtonRelease, middle + QPoint(30, 20), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    sendMouse(QEvent::MouseMove, middle + QPoint(30, 20), Qt::NoButton, Qt::LeftButton,
+              Qt::ShiftModifier);
+    sendMouse(QEvent::MouseButtonRelease, middle + QPoint(30, 20), Qt::LeftButton, Qt::NoButton,
+              Qt::ShiftModifier);
     EXPECT_EQ(window.pos(), start + QPoint(30, 20));
     EXPECT_FALSE(view->textCursor().hasSelection());
 }
@@ -254,9 +258,11 @@ TEST_F(LyricsViewWidget, ShiftDragMovesTheWindow) {
 TEST_F(LyricsViewWidget, ShiftDragAtTheRightBorderResizesTheWidth) {
     showReadOnly("Love");
     const int height = window.height();
-    const QPoint edge = view->viewport()->mapFrom(view, QPoint(view->width() - 2, view->height() / 2));
+    const QPoint edge =
+        view->viewport()->mapFrom(view, QPoint(view->width() - 2, view->height() / 2));
     sendMouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    const QPoint target = view->viewport()->mapFrom(view, QPoint(view->width() + 40, view->height() / 2));
+    const QPoint target =
+        view->viewport()->mapFrom(view, QPoint(view->width() + 40, view->height() / 2));
     sendMouse(QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
     sendMouse(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
     EXPECT_EQ(window.width(), 440);
@@ -265,7 +271,9 @@ TEST_F(LyricsViewWidget, ShiftDragAtTheRightBorderResizesTheWidth) {
 
 TEST_F(LyricsViewWidget, DroppedPlaylistFileAsksForTheBatchDownload) {
     test::TempFolder folder;
-    folder.write("party.m3u", "#EXTM3U\n#EXTINF:1,Abba - SOS\n/music/sos.mp3\n#EXTINF:2,Queen - Innuendo\n/music/i.mp3\n");
+    folder.write("party.m3u",
+                 "#EXTM3U\n#EXTINF:1,Abba - SOS\n/music/sos.mp3\n#EXTINF:2,Queen - "
+                 "Innuendo\n/music/i.mp3\n");
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.file("party.m3u")))});
     data->setText(QUrl::fromLocalFile(QString::fromStdString(folder.file("party.m3u"))).toString());

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -9,17 +10,16 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "qt_wait.h"
 #include "real_window.h"
 
 #include "../app/fakes.h"
-#include "temp_folder.h"
 #include "app/app.h"
 #include "base/files.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
+#include "temp_folder.h"
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
 
@@ -30,14 +30,17 @@ TEST_F(RealWindow, HasTheDesignControls) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.objectName(), QStringLiteral("frmMain"));
-    const char* buttons[] = {"next", "reload", "stop", "lock", "print", "open", "album", "fulltext",
-                             "artist", "blogger", "karaoke", "getkaraoke", "karaokeline", "milk",
-                             "Properties", "Help"};
+    const char* buttons[] = {"next",        "reload",  "stop",       "lock",
+                             "print",       "open",    "album",      "fulltext",
+                             "artist",      "blogger", "karaoke",    "getkaraoke",
+                             "karaokeline", "milk",    "Properties", "Help"};
     QList<QAction*> actions = window.toolbar1()->actions();
     ASSERT_EQ(actions.size(), 16);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(buttons[i]));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(buttons[i]));
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("lock"))->isCheckable());
-    for (const char* key : {"status", "karavailable", "connection", "player", "fromcache", "cleaned"})
+    for (const char* key :
+         {"status", "karavailable", "connection", "player", "fromcache", "cleaned"})
         EXPECT_NE(window.statusPanel(QString::fromLatin1(key)), nullptr) << key;
     EXPECT_EQ(window.statusPanel(QStringLiteral("status"))->text(),
               QString::fromStdString(app.LangText(174)));
@@ -57,7 +60,9 @@ TEST_F(RealWindow, EncodingMenuSetsTheLyricsReadingDirection) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     const QList<QAction*> entries = window.findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     ASSERT_EQ(entries.size(), 7);
-    auto direction = [this] { return window.text1()->document()->defaultTextOption().textDirection(); };
+    auto direction = [this] {
+        return window.text1()->document()->defaultTextOption().textDirection();
+    };
     entries[2]->trigger();  // Hebrew
     EXPECT_EQ(direction(), Qt::RightToLeft);
     EXPECT_TRUE(entries[2]->isChecked());
@@ -110,7 +115,8 @@ TEST_F(RealWindow, CommandsReachTheCore) {
 }
 
 TEST_F(RealWindow, KaraokeLineWindowFollowsTheSettings) {
-    home.write("settings.txt", "[KarLineOn] 1\r\n[KarWidth] 3000\r\n[KarHeight] 300\r\n[KBarAlign] 1");
+    home.write("settings.txt",
+               "[KarLineOn] 1\r\n[KarWidth] 3000\r\n[KarHeight] 300\r\n[KBarAlign] 1");
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     KaraokeLineState line = window.karaokeLineState();
     EXPECT_TRUE(line.visible);

@@ -2,17 +2,17 @@
 // The real main window over a core whose outside world is faked, in a
 // temporary program folder; Qt's own timers drive it.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "../app/fakes.h"
-#include "temp_folder.h"
 #include "app/app.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
+#include "temp_folder.h"
 #include "ui/main_window.h"
 
 namespace cb {
@@ -29,8 +29,10 @@ struct RealWindow : testing::Test {
     test::FakePlayer player;
     test::FakeSocket socket;
     test::FakeHttpClient http;
-    App app{Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
+    App app{
+        Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+        Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+        {}};
 
     RealWindow() {
         window.setApp(&app);

@@ -1,4 +1,5 @@
 // The real main window's layout, modes and commands under the offscreen platform.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,14 +17,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "qt_wait.h"
 #include "real_window.h"
 
 #include "app/dialogs.h"
-#include "base/files.h"
 #include "app/interface_texts.h"
+#include "base/files.h"
 #include "ui/button_rows.h"
 #include "ui/font_dialog.h"
 #include "ui/karaoke_line_window.h"
@@ -35,7 +35,8 @@ namespace cb {
 namespace {
 
 void moveOver(QWidget* target, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(target, &move);
 }
 
@@ -44,7 +45,9 @@ struct WindowModes : RealWindow {
         QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox")).clear();
         ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     }
-    void TearDown() override { QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox")).clear(); }
+    void TearDown() override {
+        QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox")).clear();
+    }
 };
 
 TEST_F(WindowModes, TooSmallAWindowSnapsToTheMinimumSize) {
@@ -71,7 +74,8 @@ TEST_F(WindowModes, NormalModeStacksTheControls) {
     EXPECT_EQ(text->width(), window.centralWidget()->width());
     // Lyrics, then the progress bar right on top of the status bar.
     EXPECT_NEAR(window.progressBar()->geometry().top(), text->geometry().bottom() + 1, 1);
-    EXPECT_NEAR(window.statusBarControl()->geometry().top(), window.progressBar()->geometry().bottom() + 1, 1);
+    EXPECT_NEAR(window.statusBarControl()->geometry().top(),
+                window.progressBar()->geometry().bottom() + 1, 1);
     EXPECT_EQ(window.statusBarControl()->geometry().bottom(), window.centralWidget()->height() - 1);
     EXPECT_GE(window.btnGo()->geometry().left(), window.txtSongtitle()->geometry().right());
     EXPECT_FALSE(window.cmbQuickPick()->isVisible());
@@ -83,9 +87,11 @@ TEST_F(WindowModes, CompactModeShowsOnlyTheLyricsInAFramelessWindow) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(window.menuEntry(QStringLiteral("compact"))->isChecked());
-    for (QWidget* bar : {static_cast<QWidget*>(window.toolbar1()), static_cast<QWidget*>(window.statusBarControl()),
-                         static_cast<QWidget*>(window.progressBar()), static_cast<QWidget*>(window.txtSongtitle()),
-                         static_cast<QWidget*>(window.btnGo())})
+    for (QWidget* bar :
+         {static_cast<QWidget*>(window.toolbar1()),
+          static_cast<QWidget*>(window.statusBarControl()),
+          static_cast<QWidget*>(window.progressBar()), static_cast<QWidget*>(window.txtSongtitle()),
+          static_cast<QWidget*>(window.btnGo())})
         EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
     EXPECT_EQ(window.text1()->geometry(), window.centralWidget()->rect());
 
@@ -134,7 +140,8 @@ TEST_F(WindowModes, MiniToolbarShowsOverItsStripOnly) {
     QCoreApplication::processEvents();
     QWidget* viewport = window.text1()->viewport();
     const QRect strip = window.toolbar2()->geometry();
-    const QPoint inStrip = viewport->mapFrom(window.centralWidget(), strip.topLeft() + QPoint(3, 3));
+    const QPoint inStrip =
+        viewport->mapFrom(window.centralWidget(), strip.topLeft() + QPoint(3, 3));
     moveOver(viewport, inStrip);
     EXPECT_TRUE(window.toolbar2()->isVisible());
     EXPECT_GE(strip.left(), 5);
@@ -162,10 +169,12 @@ TEST_F(WindowModes, WrappedToolbarGrowsRowsInANarrowWindow) {
     ASSERT_EQ(rows->buttons().size(), 16);
     const int buttonHeight = rows->buttons().first()->height();
     EXPECT_GE(rows->height(), 3 * buttonHeight);
-    for (QToolButton* button : rows->buttons()) EXPECT_LE(button->geometry().right(), rows->width());
+    for (QToolButton* button : rows->buttons())
+        EXPECT_LE(button->geometry().right(), rows->width());
     EXPECT_GE(window.txtSongtitle()->geometry().top(), rows->geometry().bottom());
     // The same commands: a wrapped button triggers the toolbar's action.
-    EXPECT_EQ(rows->buttons().first()->defaultAction(), window.toolbarButton(QStringLiteral("next")));
+    EXPECT_EQ(rows->buttons().first()->defaultAction(),
+              window.toolbarButton(QStringLiteral("next")));
 
     window.setWrapToolbar(false);
     QCoreApplication::processEvents();
@@ -258,7 +267,8 @@ TEST_F(WindowModes, ClickingThePopupHidesIt) {
 TEST_F(WindowModes, HoverHelpShowsTheButtonsTipAndGivesTheStatusBack) {
     app.Say("Waiting");
     QLabel* status = window.statusPanel(QStringLiteral("status"));
-    QWidget* button = window.toolbar1()->widgetForAction(window.toolbarButton(QStringLiteral("reload")));
+    QWidget* button =
+        window.toolbar1()->widgetForAction(window.toolbarButton(QStringLiteral("reload")));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(button, &enter);
     EXPECT_EQ(status->text(), window.toolbarButton(QStringLiteral("reload"))->toolTip());
@@ -292,13 +302,17 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
         for (QAction* a : actions) names << a->objectName();
         return names.mid(0, 3);
     };
-    EXPECT_EQ(keys(window.shownButtons()), (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
+    EXPECT_EQ(
+        keys(window.shownButtons()),
+        (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("next"))->isVisible());
 
     // A new window over the same user store comes up the same way.
     MainWindow second;
     second.restoreToolbarLayout();
-    EXPECT_EQ(keys(second.shownButtons()), (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
+    EXPECT_EQ(
+        keys(second.shownButtons()),
+        (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
     EXPECT_EQ(second.shownButtons().size(), 15);
 }
 
@@ -330,7 +344,8 @@ TEST_F(WindowModes, EveryMenuEntryAndButtonCarriesItsLanguageCaption) {
     }
     for (const auto& [key, text] : captions.dropdownTexts) {
         ASSERT_NE(window.dropdownItem(QString::fromStdString(key)), nullptr) << key;
-        EXPECT_EQ(window.dropdownItem(QString::fromStdString(key))->text().toStdString(), text) << key;
+        EXPECT_EQ(window.dropdownItem(QString::fromStdString(key))->text().toStdString(), text)
+            << key;
     }
     // Every entry of the three menus is reachable and named.
     for (QMenu* menu : {window.popupMenu(), window.reportMenu(), window.karaokeMenu()})
@@ -362,8 +377,8 @@ TEST(FontDialogWidget, OffersOnlyTheRequestedSizesAndReportsTheChoice) {
 
 TEST(MessageBoxWidget, CustomCaptionsAndCheckBox) {
     QMessageBox box;
-    setUpMessageBox(box, buildMessageBox("Update the filters?", 4 | 0x20, "Cantabox", {"Update", "", ""},
-                                         "Don't ask again"));
+    setUpMessageBox(box, buildMessageBox("Update the filters?", 4 | 0x20, "Cantabox",
+                                         {"Update", "", ""}, "Don't ask again"));
     QList<QAbstractButton*> buttons = box.buttons();
     QStringList captions;
     for (QAbstractButton* b : buttons) captions << b->text();

@@ -82,17 +82,20 @@ CurlHttpClient::~CurlHttpClient() {
     curl_share_cleanup(m_cookies);
 }
 
-FetchId CurlHttpClient::get(const std::string& address, const HttpOptions& options, FetchDone done) {
+FetchId CurlHttpClient::get(const std::string& address, const HttpOptions& options,
+                            FetchDone done) {
     return start(address, nullptr, {}, options, std::move(done));
 }
 
-FetchId CurlHttpClient::post(const std::string& address, const std::string& body, const std::string& contentType,
-                             const HttpOptions& options, FetchDone done) {
+FetchId CurlHttpClient::post(const std::string& address, const std::string& body,
+                             const std::string& contentType, const HttpOptions& options,
+                             FetchDone done) {
     return start(address, &body, contentType, options, std::move(done));
 }
 
 FetchId CurlHttpClient::start(const std::string& address, const std::string* postBody,
-                              const std::string& contentType, const HttpOptions& options, FetchDone done) {
+                              const std::string& contentType, const HttpOptions& options,
+                              FetchDone done) {
     const FetchId id = m_nextId++;
     auto transfer = std::make_unique<Transfer>();
     transfer->done = std::move(done);
@@ -109,7 +112,8 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
     t.sink.maxLength = options.maxLength;
     t.address = address;
     curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    curl_easy_setopt(easy, CURLOPT_PRIVATE,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -124,7 +128,8 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
         curl_easy_setopt(easy, CURLOPT_USERAGENT, t.userAgent.c_str());
     }
     if (options.useProxy && !options.proxyServer.empty()) {
-        t.proxy = options.proxyServer + ":" + std::to_string(static_cast<std::uint16_t>(options.proxyPort));
+        t.proxy = options.proxyServer + ":" +
+                  std::to_string(static_cast<std::uint16_t>(options.proxyPort));
         curl_easy_setopt(easy, CURLOPT_PROXY, t.proxy.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
         if (!options.proxyUserName.empty() && !options.proxyPassword.empty()) {
@@ -150,7 +155,8 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
         t.postBody = *postBody;
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.postBody.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(t.postBody.size()));
         if (!contentType.empty()) {
             t.contentTypeHeader = "Content-Type: " + contentType;
             t.headers = curl_slist_append(t.headers, t.contentTypeHeader.c_str());
@@ -169,7 +175,8 @@ void CurlHttpClient::cancel(FetchId id) {
 }
 
 void CurlHttpClient::finishSoon(FetchId id) {
-    QMetaObject::invokeMethod(this, [this, id] { finish(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { finish(id); }, Qt::QueuedConnection);
 }
 
 void CurlHttpClient::finish(FetchId id) {
@@ -221,8 +228,8 @@ void CurlHttpClient::watchSocket(int socket, int what) {
     }
     std::unique_ptr<Watch>& watch = m_watches[socket];
     if (!watch) watch = std::make_unique<Watch>();
-    auto want = [this, socket](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type,
-                               bool wanted, int event) {
+    auto want = [this, socket](std::unique_ptr<QSocketNotifier>& notifier,
+                               QSocketNotifier::Type type, bool wanted, int event) {
         if (!wanted) {
             if (notifier) notifier->setEnabled(false);
             return;
@@ -234,7 +241,8 @@ void CurlHttpClient::watchSocket(int socket, int what) {
         }
         notifier->setEnabled(true);
     };
-    want(watch->read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, CURL_CSELECT_IN);
+    want(watch->read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT,
+         CURL_CSELECT_IN);
     want(watch->write, QSocketNotifier::Write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT,
          CURL_CSELECT_OUT);
 }

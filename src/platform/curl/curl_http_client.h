@@ -27,8 +27,9 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     FetchId get(const std::string& address, const HttpOptions& options, FetchDone done) override;
-    FetchId post(const std::string& address, const std::string& body, const std::string& contentType,
-                 const HttpOptions& options, FetchDone done) override;
+    FetchId post(const std::string& address, const std::string& body,
+                 const std::string& contentType, const HttpOptions& options,
+                 FetchDone done) override;
     void cancel(FetchId id) override;
 
     // Requests still waiting for their completion.
@@ -38,8 +39,8 @@ private:
     struct Transfer;
     struct Watch;
 
-    FetchId start(const std::string& address, const std::string* postBody, const std::string& contentType,
-                  const HttpOptions& options, FetchDone done);
+    FetchId start(const std::string& address, const std::string* postBody,
+                  const std::string& contentType, const HttpOptions& options, FetchDone done);
     void finishSoon(FetchId id);
     void finish(FetchId id);
     void drive(int socket, int events);

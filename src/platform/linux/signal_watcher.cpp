@@ -24,8 +24,11 @@ void onSignal(int number) {
 
 }  // namespace
 
-SignalWatcher::SignalWatcher(std::function<void(int)> onSignalFn) : m_onSignal(std::move(onSignalFn)) {
-    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
+SignalWatcher::SignalWatcher(std::function<void(int)> onSignalFn)
+    : m_onSignal(std::move(onSignalFn)) {
+    if (g_pipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
+        return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
         char byte = 0;

@@ -48,7 +48,8 @@ X11HotKeys::~X11HotKeys() {
 bool X11HotKeys::registerHotKey(int id, int modifiers, int keyCode) {
     if (!m_connection) return false;
     auto* connection = static_cast<xcb_connection_t*>(m_connection);
-    KeySym symbol = static_cast<KeySym>(keyCode >= 'A' && keyCode <= 'Z' ? keyCode + ('a' - 'A') : keyCode);
+    KeySym symbol =
+        static_cast<KeySym>(keyCode >= 'A' && keyCode <= 'Z' ? keyCode + ('a' - 'A') : keyCode);
     unsigned keycode = XKeysymToKeycode(static_cast<Display*>(m_display), symbol);
     if (keycode == 0) return false;
     unsigned mask = toX11Modifiers(modifiers);

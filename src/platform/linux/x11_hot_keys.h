@@ -27,7 +27,7 @@ private:
     };
     void* m_connection = nullptr;  // xcb_connection_t
     unsigned m_root = 0;
-    void* m_display = nullptr;     // Display
+    void* m_display = nullptr;  // Display
     std::map<int, Grab> m_grabs;
     std::function<void(int)> m_handler;
 };

@@ -5,7 +5,9 @@
 
 namespace cb {
 
-double QtClock::secondsOfDay() const { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+double QtClock::secondsOfDay() const {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
 
 std::chrono::system_clock::time_point QtClock::now() const {
     return std::chrono::system_clock::now();

@@ -7,7 +7,8 @@ namespace cb {
 
 std::string QtRegistry::readKey(const std::string& path) {
     QStringList parts = QString::fromStdString(path).split(QLatin1Char('\\'));
-    if (parts.size() < 3 || parts[0].compare(QLatin1String("HKEY_CURRENT_USER"), Qt::CaseInsensitive) != 0 ||
+    if (parts.size() < 3 ||
+        parts[0].compare(QLatin1String("HKEY_CURRENT_USER"), Qt::CaseInsensitive) != 0 ||
         parts[1].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
         return {};
     const QString organisation = parts[2];

@@ -28,7 +28,8 @@ void QtSocket::connect(const std::string& host, std::uint16_t port, bool tls) {
         // Reported from the event loop, as every other event.
         QTimer::singleShot(0, this, [this, generation = m_generation] {
             if (m_generation == generation && m_listener) {
-                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError), "TLS is not available");
+                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError),
+                                    "TLS is not available");
             }
         });
         return;
@@ -41,12 +42,15 @@ void QtSocket::connect(const std::string& host, std::uint16_t port, bool tls) {
         if (!m_encrypting) onConnected(socket);
     });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
-        QObject::connect(ssl, &QSslSocket::encrypted, this, [this, socket] { onConnected(socket); });
+        QObject::connect(ssl, &QSslSocket::encrypted, this,
+                         [this, socket] { onConnected(socket); });
     }
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, this,
-                     [this, socket](QAbstractSocket::SocketError error) { onError(socket, error); });
+    QObject::connect(socket, &QTcpSocket::disconnected, this,
+                     [this, socket] { onDisconnected(socket); });
+    QObject::connect(
+        socket, &QTcpSocket::errorOccurred, this,
+        [this, socket](QAbstractSocket::SocketError error) { onError(socket, error); });
 
     QString name = QString::fromStdString(host);
     auto* ssl = qobject_cast<QSslSocket*>(socket);
@@ -62,7 +66,8 @@ void QtSocket::startTls(const std::string& host) {
     if (!ssl || ssl->state() != QAbstractSocket::ConnectedState || ssl->isEncrypted()) {
         QTimer::singleShot(0, this, [this, generation = m_generation] {
             if (m_generation == generation && m_listener) {
-                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError), "TLS is not available");
+                m_listener->onError(static_cast<int>(QAbstractSocket::SslInternalError),
+                                    "TLS is not available");
             }
         });
         return;
@@ -89,7 +94,8 @@ void QtSocket::onReadyRead(QTcpSocket* socket) {
     if (socket != m_socket) return;
     QByteArray bytes = socket->readAll();
     if (bytes.isEmpty() || !m_listener) return;
-    m_listener->onDataArrived(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    m_listener->onDataArrived(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void QtSocket::onDisconnected(QTcpSocket* socket) {

@@ -6,9 +6,9 @@
 
 #include <QCryptographicHash>
 
-#include <filesystem>
 #include <QLocalSocket>
 #include <QThread>
+#include <filesystem>
 
 namespace cb {
 
@@ -71,7 +71,8 @@ bool SingleInstance::anotherCopyRunning() {
     QLocalServer::removeServer(m_name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(m_name))
-        qWarning("cantabox: later copies cannot reach this one: %s", qPrintable(m_server.errorString()));
+        qWarning("cantabox: later copies cannot reach this one: %s",
+                 qPrintable(m_server.errorString()));
     return false;
 }
 
