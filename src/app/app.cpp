@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -773,7 +774,7 @@ void App::appendBatchFile(const std::string& text) {
 
 void App::setDownloadProgress(double value) {
     // The first hundredth shows that a connection is being made.
-    m_view.setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(value + 0.5));
+    m_view.setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(std::lround(value)));
 }
 
 void App::downloadConnected() { m_view.setButtonEnabled("lock", false); }

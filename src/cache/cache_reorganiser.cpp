@@ -69,7 +69,8 @@ ReorganiseResult reorganiseCache(const std::string& rootPath, bool toSingleDir) 
             for (const auto& file : listFolder(root + name)) {
                 if (isFolder(file)) continue;
                 std::string fileName = file.path().filename().string();
-                count(result, moveWithoutReplacing(root + name + "/" + fileName, root + fileName));
+                const std::string from = (fs::path(root) / name / fileName).string();
+                count(result, moveWithoutReplacing(from, root + fileName));
             }
             std::error_code ec;
             fs::remove(root + name, ec);  // stays when not empty
@@ -85,7 +86,8 @@ ReorganiseResult reorganiseCache(const std::string& rootPath, bool toSingleDir) 
         std::string folder = subfolderNoCase(root, letter);
         std::error_code ec;
         fs::create_directory(folder, ec);
-        count(result, moveWithoutReplacing(root + fileName, folder + "/" + fileName));
+        count(result,
+              moveWithoutReplacing(root + fileName, (fs::path(folder) / fileName).string()));
     }
     return result;
 }

@@ -121,11 +121,9 @@ std::string cacheNameFilter(std::string_view text, int filterDigits) {
         bool candidate =
             c == kInvalidByte || control || (c < kFilterLimit && (!allowed(c) || isDigit(c)));
         if (!candidate) continue;
-        if (!isDigit(c) || filterDigits >= 2) {
-            cps[i] = U'_';
-        } else if (filterDigits == 1 && !digitAttached(cps, i)) {
-            cps[i] = U'_';
-        }
+        // Digits stay unless the digit rule takes them (all, or the stand-alone ones).
+        const bool digitTaken = filterDigits >= 2 || (filterDigits == 1 && !digitAttached(cps, i));
+        if (!isDigit(c) || digitTaken) cps[i] = U'_';
     }
     return CleanEnds(encodeUtf8(cps));
 }

@@ -66,7 +66,7 @@ std::string yahooSongText(std::string_view caption) {
 
 std::string realPlayerSongText(std::string_view caption) {
     // RealPlayer writes "Song - Artist".
-    const std::string text = replaceAllNoCase(caption, "RealPlayer: ", "");
+    std::string text = replaceAllNoCase(caption, "RealPlayer: ", "");
     const std::size_t dash = text.find(" - ");
     if (dash == std::string::npos) return text;
     return text.substr(dash + 3) + " - " + text.substr(0, dash);
@@ -81,7 +81,7 @@ std::string windowsMediaPlayerSongText(std::string_view caption) {
 std::string musicMatchSongText(std::string_view caption) {
     // MusicMatch writes "\"Song\" by Artist".
     if (equalsNoCase(caption, "MUSICMATCH Jukebox")) return {};
-    const std::string text = replaceAllNoCase(caption, " - MUSICMATCH Jukebox", "");
+    std::string text = replaceAllNoCase(caption, " - MUSICMATCH Jukebox", "");
     const std::string song = Between(text, "\"", "\"");
     if (song.empty()) return text;
     const std::string artist = replaceAll(text, "\"" + song + "\" by ", "");
@@ -202,7 +202,7 @@ std::string cleanPlayerText(std::string_view text) {
 }
 
 std::string songTextFromTags(std::string_view artist, std::string_view title) {
-    const std::string cleanTitle = trimSpaces(cleanPlayerText(title));
+    std::string cleanTitle = trimSpaces(cleanPlayerText(title));
     if (cleanTitle.empty()) return {};
     const std::string cleanArtist = trimSpaces(cleanPlayerText(artist));
     if (cleanArtist.empty()) return cleanTitle;

@@ -95,7 +95,8 @@ private:
             if (!usable(slot, key[slot])) return false;
             const int cr = plainFor(kCr, key[slot]);
             const int lf = plainFor(kLf, key[(slot + 1) % m_keyLength]);
-            if (cr >= 0 && lf >= 0 && (*m_pairs)[slot][static_cast<std::size_t>(cr * 256 + lf)])
+            if (cr >= 0 && lf >= 0 &&
+                (*m_pairs)[slot][static_cast<std::size_t>(cr) * 256 + static_cast<std::size_t>(lf)])
                 return false;
         }
         return true;

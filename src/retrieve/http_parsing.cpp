@@ -58,9 +58,7 @@ std::string removeDotSegments(std::string_view path) {
     while (!input.empty()) {
         if (input.starts_with("../")) {
             input.erase(0, 3);
-        } else if (input.starts_with("./")) {
-            input.erase(0, 2);
-        } else if (input.starts_with("/./")) {
+        } else if (input.starts_with("./") || input.starts_with("/./")) {
             input.erase(0, 2);
         } else if (input == "/.") {
             input = "/";

@@ -124,14 +124,14 @@ void LyricsSearch::SearchResults(const std::string& q, std::function<void()> the
     m_pending.keyword = keyword;
     m_pending.then = std::move(then);
     m_pending.id = m_host.fetch(engineAddress(q, false), kResultPageLength, false,
-                                [this](std::string page) { onFirstReply(std::move(page)); });
+                                [this](const std::string& page) { onFirstReply(page); });
 }
 
 bool LyricsSearch::replyIsCurrent() const {
     return m_pending.id != 0 && m_pending.song == m_host.songState().serial;
 }
 
-void LyricsSearch::onFirstReply(std::string page) {
+void LyricsSearch::onFirstReply(const std::string& page) {
     if (!replyIsCurrent()) return cancel();
     m_resultWeight = resultCount(page, 10, m_resultWeight);
     if (containsNoCase(page, "did not match any documents") ||
@@ -225,12 +225,12 @@ void LyricsSearch::AlbumSongList(const std::string& artist, const std::string& s
     };
     if (siteDomain.empty()) return show({});
     m_albumFetch = m_host.fetch(albumQueryAddress(artist, siteDomain), kResultPageLength, false,
-                                [this, artist, siteDomain, show](std::string results) {
+                                [this, artist, siteDomain, show](const std::string& results) {
                                     const std::string link = firstSiteLink(results, siteDomain);
                                     if (!containsNoCase(link, "lyric.nsf")) return show({});
                                     m_albumFetch = m_host.fetch(
                                         link, kResultPageLength, false,
-                                        [artist, siteDomain, show](std::string page) {
+                                        [artist, siteDomain, show](const std::string& page) {
                                             show(albumSongEntries(page, siteDomain, artist));
                                         });
                                 });

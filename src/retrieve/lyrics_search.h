@@ -85,7 +85,7 @@ private:
 
     // Steps after the queue is known: take the next acceptable candidate.
     void continueSearch();
-    void onFirstReply(std::string page);
+    void onFirstReply(const std::string& page);
     void onFallbackReply(std::string page);
     // True when the reply belongs to the query in flight for the current song.
     bool replyIsCurrent() const;

@@ -31,16 +31,9 @@ bool isTextType(std::string_view contentType) {
 // Bytes no text page starts with or holds: a NUL early on, or the signature
 // of a compressed file, an image or a document format.
 bool looksBinary(std::string_view body) {
-    static constexpr std::string_view kSignatures[] = {std::string_view("\x1F\x8B", 2),
-                                                       "\xFF\xD8\xFF",
-                                                       "\x89PNG",
-                                                       "GIF87a",
-                                                       "GIF89a",
-                                                       "%PDF-",
-                                                       std::string_view("PK\x03\x04", 4),
-                                                       "\x7F"
-                                                       "ELF",
-                                                       "OggS"};
+    static constexpr std::string_view kSignatures[] = {
+        std::string_view("\x1F\x8B", 2),   "\xFF\xD8\xFF", "\x89PNG", "GIF87a", "GIF89a", "%PDF-",
+        std::string_view("PK\x03\x04", 4), "\177ELF",      "OggS"};
     for (std::string_view signature : kSignatures)
         if (body.starts_with(signature)) return true;
     return body.substr(0, 1024).find('\0') != npos;
@@ -89,7 +82,7 @@ void PageDownloader::StartDownload(const std::string& address) {
         DownloadResult dropped;
         dropped.outcome = DownloadOutcome::Replaced;
         dropped.address = m_currentAddress;
-        finish(std::move(dropped));
+        finish(dropped);
     }
     m_redirects = 0;
     m_started = m_clock.now();
@@ -310,7 +303,7 @@ void PageDownloader::wscHttp_Close(bool cutOff) {
     page.body = std::move(body);
     page.contentType = trimSpaces(GetHeader(head.headers, "Content-Type", true));
     page.cutOff = cutOff;
-    finish(std::move(page));
+    finish(page);
 }
 
 std::optional<std::string> PageDownloader::textBody(const std::string& headers, std::string body,
@@ -364,7 +357,7 @@ void PageDownloader::StopDownload(const std::string& message) {
     stopped.outcome = DownloadOutcome::Stopped;
     stopped.address = m_currentAddress;
     stopped.reason = message;
-    finish(std::move(stopped));
+    finish(stopped);
 }
 
 void PageDownloader::stopActivity(const std::string& message) {
@@ -381,7 +374,7 @@ void PageDownloader::stop() {
     DownloadResult stopped;
     stopped.outcome = DownloadOutcome::Stopped;
     stopped.address = m_currentAddress;
-    finish(std::move(stopped));
+    finish(stopped);
 }
 
 void PageDownloader::tick() {
@@ -402,10 +395,10 @@ void PageDownloader::fail(DownloadOutcome outcome, const std::string& reason, bo
     failed.outcome = outcome;
     failed.address = m_currentAddress;
     failed.reason = reason;
-    finish(std::move(failed));
+    finish(failed);
 }
 
-void PageDownloader::finish(DownloadResult result) {
+void PageDownloader::finish(const DownloadResult& result) {
     m_phase = Phase::Idle;
     m_socket.close();
     // Last: the host may start the next download from here.

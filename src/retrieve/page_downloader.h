@@ -119,7 +119,7 @@ private:
     void wscHttp_Close(bool cutOff);
     void FollowRedirect(const std::string& headers);
     void fail(DownloadOutcome outcome, const std::string& reason, bool sayError);
-    void finish(DownloadResult result);
+    void finish(const DownloadResult& result);
     std::string statusHost(const std::string& address) const;
 
     Socket& m_socket;

@@ -35,6 +35,7 @@ std::size_t writeBlock(char* data, std::size_t size, std::size_t count, void* us
 }  // namespace
 
 struct CurlHttpClient::Transfer {
+    FetchId id = 0;
     CURL* easy = nullptr;  // none when the answer is known without the network
     curl_slist* headers = nullptr;
     Sink sink;
@@ -100,6 +101,7 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
     auto transfer = std::make_unique<Transfer>();
     transfer->done = std::move(done);
     Transfer& t = *transfer;
+    t.id = id;
     m_transfers.emplace(id, std::move(transfer));
 
     // Network use switched off: not even a name lookup, and still no answer
@@ -112,8 +114,7 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
     t.sink.maxLength = options.maxLength;
     t.address = address;
     curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -205,7 +206,7 @@ void CurlHttpClient::collectFinished() {
         if (message->msg != CURLMSG_DONE) continue;
         void* data = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &data);
-        finished.push_back(static_cast<FetchId>(reinterpret_cast<std::uintptr_t>(data)));
+        finished.push_back(static_cast<const Transfer*>(data)->id);
     }
     // Completions run after libcurl's bookkeeping: they may start new requests.
     for (FetchId id : finished) finish(id);
