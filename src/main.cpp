@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     cb::App app(adapters.platform(window, instance, player), folders, arguments);
     adapters.wire(app, verbose);
     // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
-    cb::SignalWatcher endOnSignal([&app](int) { app.mnuexit_Click(); });
+    cb::SignalWatcher endOnSignal([&app](int) { app.exitProgram(); });
     window.setApp(&app);
     instance.setActivationHandler([&window] { window.restoreWindow(); });
 

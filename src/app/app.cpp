@@ -62,12 +62,12 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_downloader(platform.socket, m_clock, *this, m_options),
       m_retrieval(*this) {
     m_notices.setStopCheck([this] {
-        if (m_serviceStatus.desist()) mnuexit_Click();
+        if (m_serviceStatus.desist()) exitProgram();
     });
     // A player's title change runs a tick at once instead of at the next one;
     // a frozen or stopped poll timer is left alone.
     m_player.setChangeHandler([this] {
-        if (m_timers.isRunning(TimerId::Timer1) && !m_modal) m_poll.Timer1_Timer();
+        if (m_timers.isRunning(TimerId::Timer1) && !m_modal) m_poll.onPollTick();
     });
 }
 
@@ -279,7 +279,7 @@ void App::onTimer(TimerId id) {
         case TimerId::Timer1:
             m_downloader.tick();
             // A modal question runs a nested event loop: no song change inside it.
-            if (!m_modal) m_poll.Timer1_Timer();
+            if (!m_modal) m_poll.onPollTick();
             break;
         case TimerId::timSave:
             onSaveTimer();
@@ -295,7 +295,7 @@ void App::onTimer(TimerId id) {
             m_notices.onPopupTimer();
             break;
         case TimerId::Timer3:
-            Timer3_Timer();
+            onKaraokeClockTick();
             break;
         case TimerId::timStatusbar:
             m_notices.onStatusTimer();
@@ -414,7 +414,7 @@ void App::translateLyrics() {
                     "cantabox/show.php?u=" + URLEncode(GetLyricsSource(m_lyricsText), true));
 }
 
-void App::mnuexit_Click() {
+void App::exitProgram() {
     m_exitFlag = true;
     m_view.postCloseRequest();
 }
@@ -682,7 +682,7 @@ void App::applyCharset(const CharsetChoice& charset) {
     m_view.setEncodingMenuIndex(charset.checkedIndex);
 }
 
-void App::mnuEncodingT_Click(int index) {
+void App::chooseEncoding(int index) {
     applyCharset(m_charset.SetCharset(index, -1));
     if (!m_retrieval.pages.canMend()) return;
     m_keepCharset = true;
@@ -705,7 +705,7 @@ void App::onLockClicked(bool pressed) {
     RefreshToolbar();
 }
 
-void App::mnuclean_Click() {
+void App::clearLyrics() {
     m_view.setLyricsText("");
     Say("Cleared");
     CacheWrite write = m_cache.clear(m_poll.state().key);

@@ -109,7 +109,7 @@ public:
     // The "lock" toolbar button was pressed or released.
     void onLockClicked(bool pressed);
     // "Clear these lyrics".
-    void mnuclean_Click();
+    void clearLyrics();
     // The navigation commands: the next search result, the song again from its
     // first result, stop the download, the lyrics' source page, a web search.
     void PressNextButton();
@@ -125,7 +125,7 @@ public:
     void openServicePage(const std::string& path);
 
     // The Exit command: the next close request is not turned into a minimise.
-    void mnuexit_Click();
+    void exitProgram();
     // "Set to default settings": shut down and delete the settings file.
     void resetToDefaults();
 
@@ -206,7 +206,7 @@ public:
     bool modal() const { return m_modal; }
     // "Always on top" and the Encoding menu.
     void toggleAlwaysOnTop();
-    void mnuEncodingT_Click(int index);
+    void chooseEncoding(int index);
 
     // LyricsViewHost
     MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
@@ -313,7 +313,7 @@ private:
     void showKaraokeList() {}          // the karaoke exchange: the search list
     void showCacheInfo() {}            // cache information box
     void showCleanupForm() {}          // clean-up suggestion form
-    void Timer3_Timer() {}             // the karaoke clock
+    void onKaraokeClockTick() {}       // the karaoke clock
 
     void applyLoadedAppearance();
     // The display character set to the view, the Encoding menu and the settings record.
@@ -326,11 +326,8 @@ private:
     void onSaveTimer();
 
     // DownloadHost
-    std::string langText(int number, std::string_view p1, std::string_view p2) const override {
-        return LangText(number, p1, p2);
-    }
     void setDownloadProgress(double value) override;
-    void clearLyrics() override { showLyrics(""); }
+    void showEmptyLyrics() override { showLyrics(""); }
     void downloadConnected() override;
     void progressDot() override;
     void downloadFinished(const DownloadResult& result) override;

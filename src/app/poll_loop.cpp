@@ -8,7 +8,7 @@ namespace cb {
 
 PollLoop::PollLoop(App& app, PlayerSource& player) : m_app(app), m_player(player) {}
 
-void PollLoop::Timer1_Timer() {
+void PollLoop::onPollTick() {
     m_state.elapsedMinutes += kPollIntervalMs / 60000.0;
     m_app.setFromCache(false);
     m_app.restartBarHiding();

@@ -17,7 +17,7 @@ public:
     PollLoop(App& app, PlayerSource& player);
 
     // One tick of Timer1.
-    void Timer1_Timer();
+    void onPollTick();
     // A title typed into the song title box (Enter or the Go button).
     void takeTypedTitle(const std::string& title);
     // Stops the poll timer and disables the window around a modal question.

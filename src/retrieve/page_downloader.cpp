@@ -92,7 +92,7 @@ void PageDownloader::StartDownload(const std::string& address) {
 void PageDownloader::begin(const std::string& address) {
     m_requestAddress = address;
     m_currentAddress = address;
-    m_host.clearLyrics();
+    m_host.showEmptyLyrics();
 
     AddressParts target = splitAddress(address);
     std::string connectHost = target.host;
@@ -154,7 +154,7 @@ void PageDownloader::begin(const std::string& address) {
 
     m_phase = Phase::Connecting;
     m_lastActivity = m_clock.now();
-    m_host.Say(m_host.langText(kTextConnecting,
+    m_host.Say(m_host.LangText(kTextConnecting,
                                address.find("google") != npos ? std::string() : connectHost, ""));
     m_socket.connect(connectHost, port, tls);
 }
@@ -214,7 +214,7 @@ void PageDownloader::onDataArrived(std::string_view bytes) {
                       (static_cast<double>(m_contentLength) / 100.0);
         m_host.setDownloadProgress(std::min(progress, 100.0));
         if (m_options.Compact) m_host.progressDot();
-        m_host.Say(m_host.langText(kTextReceiving, statusHost(m_currentAddress),
+        m_host.Say(m_host.LangText(kTextReceiving, statusHost(m_currentAddress),
                                    withThousands(m_byteCounter)));
     } else {
         ResponseHead head = parseResponseHead(m_buffer);
@@ -239,7 +239,7 @@ void PageDownloader::onDataArrived(std::string_view bytes) {
     if (m_contentLength > static_cast<std::int64_t>(kMaxPageBytes) ||
         m_byteCounter > static_cast<std::int64_t>(kMaxPageBytes)) {
         // What has arrived so far is still handed over.
-        stopActivity(m_host.langText(kTextTooLarge, "", ""));
+        stopActivity(m_host.LangText(kTextTooLarge, "", ""));
         wscHttp_Close(true);
         return;
     }
@@ -294,7 +294,7 @@ void PageDownloader::wscHttp_Close(bool cutOff) {
     m_totalBytes += static_cast<std::int64_t>(body.size());
     ++m_pagesDownloaded;
     // After a cut the size message stays in view.
-    if (!cutOff) m_host.Say(m_host.langText(kTextDone, "", ""));
+    if (!cutOff) m_host.Say(m_host.LangText(kTextDone, "", ""));
 
     DownloadResult page;
     page.outcome = DownloadOutcome::Page;
@@ -345,7 +345,7 @@ void PageDownloader::FollowRedirect(const std::string& headers) {
     }
     ++m_redirects;
     target = resolveRedirect(m_requestAddress, target);
-    m_host.Say(m_host.langText(kTextRedirect, statusHost(target), ""));
+    m_host.Say(m_host.LangText(kTextRedirect, statusHost(target), ""));
     m_phase = Phase::Idle;
     begin(target);
 }
@@ -363,7 +363,7 @@ void PageDownloader::StopDownload(const std::string& message) {
 void PageDownloader::stopActivity(const std::string& message) {
     m_socket.close();
     m_lastPage.clear();
-    m_host.clearLyrics();
+    m_host.showEmptyLyrics();
     m_host.Say(message);
     m_host.setDownloadProgress(0);
 }

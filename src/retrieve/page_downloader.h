@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/content_decoder.h"
 #include "platform/socket.h"
+#include "settings/language.h"
 #include "settings/options.h"
 
 namespace cb {
@@ -50,12 +51,14 @@ class DownloadHost {
 public:
     virtual ~DownloadHost() = default;
     // Numbered language text with %1 and %2 replaced.
-    virtual std::string langText(int number, std::string_view p1, std::string_view p2) const = 0;
+    virtual std::string LangText(int number, std::string_view p1 = kNoParam,
+                                 std::string_view p2 = kNoParam,
+                                 std::string_view p3 = kNoParam) const = 0;
     virtual void Say(const std::string& text) = 0;
     // 0..100; 0.01 while connecting.
     virtual void setDownloadProgress(double value) = 0;
     // The display path with an empty lyrics text.
-    virtual void clearLyrics() = 0;
+    virtual void showEmptyLyrics() = 0;
     // The request goes out: the lock button is disabled, automation clients
     // hear status 1.
     virtual void downloadConnected() = 0;

@@ -964,7 +964,7 @@ void MainWindow::connectCommands() {
         if (m_app) m_app->onLockClicked(pressed);
     });
     onTrigger(m_menuEntries.value(QStringLiteral("mnuclean")), [this] {
-        if (m_app) m_app->mnuclean_Click();
+        if (m_app) m_app->clearLyrics();
     });
     onTrigger(m_menuEntries.value(QStringLiteral("mnucopy")), [this] { m_text1->CopyText(); });
     onTrigger(m_menuEntries.value(QStringLiteral("mnupaste")), [this] { m_text1->PasteText(); });
@@ -986,7 +986,7 @@ void MainWindow::connectCommands() {
     onTrigger(m_buttons.value(QStringLiteral("open")), command(&App::openSourcePage));
     onTrigger(m_buttons.value(QStringLiteral("print")), command(&App::printLyrics));
     onTrigger(m_dropdownItems.value(QStringLiteral("google")), command(&App::googleQuery));
-    onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::mnuexit_Click));
+    onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::exitProgram));
     auto servicePage = [this](const char* path) {
         return [this, path] {
             if (m_app) m_app->openServicePage(path);
@@ -1011,7 +1011,7 @@ void MainWindow::connectCommands() {
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
         onTrigger(encodings[i], [this, i] {
-            if (m_app) m_app->mnuEncodingT_Click(i);
+            if (m_app) m_app->chooseEncoding(i);
         });
     // Ctrl+S: the title box, its text selected, for a typed search.
     auto* titleKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);

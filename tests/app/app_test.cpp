@@ -108,7 +108,7 @@ TEST_P(CloseRequestTest, FollowsTheCloseRules) {
     ASSERT_EQ(load(), App::LoadOutcome::Running);
     view.visible = true;
     if (c.exitCommand) {
-        app->mnuexit_Click();
+        app->exitProgram();
         EXPECT_TRUE(view.closeRequested);
     }
     EXPECT_EQ(app->queryUnload(c.fromUser), c.closes);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseRequestTest,
 TEST_F(AppFixture, ExitFlagServesOneCloseRequestOnly) {
     home.write("settings.txt", "[MinimizeOnClose] 1");
     load();
-    app->mnuexit_Click();
+    app->exitProgram();
     app->queryUnload(false);  // e.g. the session end arrives first
     EXPECT_FALSE(app->queryUnload(true));
 }

@@ -43,7 +43,7 @@ TEST_F(EncodingMenu, CyrillicEntryMendsAnUndeclaredWindows1251Page) {
     EXPECT_EQ(view.encodingIndex, kWestern);  // AutoCharset followed the guess
     const std::size_t requests = web.requested.size();
 
-    app->mnuEncodingT_Click(kCyrillic);
+    app->chooseEncoding(kCyrillic);
     EXPECT_TRUE(view.lyrics.starts_with(kBelyeNochi)) << view.lyrics;
     EXPECT_TRUE(lyricsBody(cached(title)).starts_with(kBelyeNochi));
     EXPECT_EQ(GetLyricsSource(cached(title)), address);
@@ -55,10 +55,10 @@ TEST_F(EncodingMenu, CyrillicEntryMendsAnUndeclaredWindows1251Page) {
     EXPECT_EQ(app->options().FontCharset, 204);
 
     // Hebrew reads right to left; the same bytes can be read again and again.
-    app->mnuEncodingT_Click(kHebrew);
+    app->chooseEncoding(kHebrew);
     EXPECT_TRUE(view.rightToLeft);
     EXPECT_FALSE(view.lyrics.starts_with(kBelyeNochi));
-    app->mnuEncodingT_Click(kCyrillic);
+    app->chooseEncoding(kCyrillic);
     EXPECT_FALSE(view.rightToLeft);
     EXPECT_TRUE(lyricsBody(cached(title)).starts_with(kBelyeNochi));
 
@@ -74,7 +74,7 @@ TEST_F(EncodingMenu, LockedEntryStaysAsItIs) {
     playUndeclaredPage();
     app->onLockClicked(true);
     const std::string before = getPhile(cacheFile(title));
-    app->mnuEncodingT_Click(kCyrillic);
+    app->chooseEncoding(kCyrillic);
     EXPECT_EQ(getPhile(cacheFile(title)), before);
     EXPECT_TRUE(view.lyrics.starts_with(kReadAsWestern));
     EXPECT_EQ(view.statusText["status"], app->LangText(264));
@@ -88,7 +88,7 @@ TEST_F(EncodingMenu, LegacyCacheFileIsReadAgainAndSavedAsUtf8) {
     putPhile(cacheFile(title), legacy);
     play(title);
     ASSERT_TRUE(view.lyrics.starts_with(kReadAsWestern)) << view.lyrics;
-    app->mnuEncodingT_Click(kCyrillic);
+    app->chooseEncoding(kCyrillic);
     EXPECT_TRUE(view.lyrics.starts_with(kBelyeNochi)) << view.lyrics;
     const std::string saved = getPhile(cacheFile(title));
     EXPECT_TRUE(saved.starts_with(kBelyeNochi));
@@ -101,7 +101,7 @@ TEST_F(EncodingMenu, UnicodeLyricsOnlyChangeTheReadingDirection) {
     cache(title, kBelyeNochi);
     play(title);
     const std::string before = getPhile(cacheFile(title));
-    app->mnuEncodingT_Click(kHebrew);
+    app->chooseEncoding(kHebrew);
     EXPECT_TRUE(view.rightToLeft);
     EXPECT_TRUE(view.lyrics.starts_with(kBelyeNochi));
     EXPECT_EQ(getPhile(cacheFile(title)), before);

@@ -215,14 +215,14 @@ TEST_F(ListeningSession, ClearingSaysClearedAndALockedEntryStays) {
     start();
     cache("Alpha - One", lyricsOf("Alpha - One"));
     play("Alpha - One");
-    app->mnuclean_Click();
+    app->clearLyrics();
     EXPECT_EQ(view.statusText["status"], "Cleared");
     EXPECT_TRUE(isCleared(getPhile(cacheFile("Alpha - One"))));
 
     cache("Beta - Two", lyricsOf("Beta - Two"));
     play("Beta - Two");
     app->onLockClicked(true);
-    app->mnuclean_Click();
+    app->clearLyrics();
     EXPECT_EQ(view.statusText["status"], app->LangText(264));
     EXPECT_EQ(bodyOf(cached("Beta - Two")), lyricsOf("Beta - Two"));
 }

@@ -317,7 +317,7 @@ TEST_F(PollLoopFixture, ClearingMarksTheEntryAsWithoutLyrics) {
     cache("A - Clear", "to be cleared");
     player.play("A - Clear");
     tick();
-    app->mnuclean_Click();
+    app->clearLyrics();
     EXPECT_TRUE(isCleared(getPhile(cacheFile("A - Clear"))));
     EXPECT_EQ(view.lyrics, "");
 }

@@ -112,10 +112,10 @@ TEST_F(WindowCommands, AlwaysOnTopTogglesTheWindowAndIsSaved) {
 }
 
 TEST_F(WindowCommands, EncodingMenuChecksItsEntryAndKeepsTheCharacterSet) {
-    app->mnuEncodingT_Click(3);
+    app->chooseEncoding(3);
     EXPECT_EQ(view.encodingIndex, 3);
     EXPECT_EQ(app->options().FontCharset, 204);
-    app->mnuEncodingT_Click(0);
+    app->chooseEncoding(0);
     EXPECT_EQ(view.encodingIndex, 0);
 }
 

@@ -32,10 +32,12 @@ public:
 class CountingHost : public cb::DownloadHost {
 public:
     int finished = 0;
-    std::string langText(int, std::string_view, std::string_view) const override { return {}; }
+    std::string LangText(int, std::string_view, std::string_view, std::string_view) const override {
+        return {};
+    }
     void Say(const std::string&) override {}
     void setDownloadProgress(double) override {}
-    void clearLyrics() override {}
+    void showEmptyLyrics() override {}
     void downloadConnected() override {}
     void progressDot() override {}
     void downloadFinished(const cb::DownloadResult&) override { ++finished; }

@@ -139,12 +139,13 @@ public:
 class CollectingHost : public DownloadHost {
 public:
     std::vector<DownloadResult> results;
-    std::string langText(int number, std::string_view, std::string_view) const override {
+    std::string LangText(int number, std::string_view, std::string_view,
+                         std::string_view) const override {
         return std::to_string(number);
     }
     void Say(const std::string&) override {}
     void setDownloadProgress(double) override {}
-    void clearLyrics() override {}
+    void showEmptyLyrics() override {}
     void downloadConnected() override {}
     void progressDot() override {}
     void downloadFinished(const DownloadResult& result) override { results.push_back(result); }

@@ -87,12 +87,13 @@ public:
     int cleared = 0, connected = 0, dots = 0;
     std::function<void(const DownloadResult&)> onFinished;
 
-    std::string langText(int number, std::string_view p1, std::string_view p2) const override {
+    std::string LangText(int number, std::string_view p1, std::string_view p2,
+                         std::string_view) const override {
         return "T" + std::to_string(number) + "[" + std::string(p1) + "|" + std::string(p2) + "]";
     }
     void Say(const std::string& text) override { said.push_back(text); }
     void setDownloadProgress(double value) override { progress.push_back(value); }
-    void clearLyrics() override { ++cleared; }
+    void showEmptyLyrics() override { ++cleared; }
     void downloadConnected() override { ++connected; }
     void progressDot() override { ++dots; }
     void downloadFinished(const DownloadResult& result) override {

@@ -87,7 +87,7 @@ TEST_F(RealWindow, PopupShowsAndHidesOnItsTimer) {
 TEST_F(RealWindow, ExitCommandClosesAndSaves) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     home.write("settings.txt", "old");
-    app.mnuexit_Click();
+    app.exitProgram();
     ASSERT_SOON(app.ended(), 3000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(home.read("settings.txt").starts_with("Appearance related\r\n"));
