@@ -19,7 +19,8 @@ namespace {
 class QuietHost final : public cb::LyricsViewHost {
 public:
     int sideEffects = 0;
-    std::string LangText(int number, std::string_view, std::string_view, std::string_view) const override {
+    std::string LangText(int number, std::string_view, std::string_view,
+                         std::string_view) const override {
         return std::to_string(number);
     }
     void Say(const std::string&) override {}
@@ -37,7 +38,9 @@ public:
     void KarImport(const std::string&, bool) override {}
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string&) override {}
-    void fetchPage(const std::string&, std::size_t, std::function<void(std::string)>) override { ++sideEffects; }
+    void fetchPage(const std::string&, std::size_t, std::function<void(std::string)>) override {
+        ++sideEffects;
+    }
     void explain(const std::string&) override {}
     void toggleCompactMode() override {}
 
@@ -66,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cb::DropAction action = cb::examineDrop(drop, host, reply);
     if (host.sideEffects != 0) __builtin_trap();
     if (action.kind == cb::DropKind::Batch) {
-        if (!cb::isValidUtf8(action.titleList) || action.titleList.empty() || action.titleList.back() != '|')
+        if (!cb::isValidUtf8(action.titleList) || action.titleList.empty() ||
+            action.titleList.back() != '|')
             __builtin_trap();
         std::size_t bars = 0;
         for (char c : action.titleList) bars += c == '|';

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> queue = cb::splitCandidates(cleaned);
     if (queue.empty()) __builtin_trap();
     for (std::size_t i = 1; i < queue.size(); ++i)
-        if (queue[i].rfind("http://", 0) != 0 && queue[i].rfind("https://", 0) != 0) __builtin_trap();
+        if (queue[i].rfind("http://", 0) != 0 && queue[i].rfind("https://", 0) != 0)
+            __builtin_trap();
     std::vector<std::string> sorted = queue;
     cb::preferFilteredSites(sorted, "lyrics.test|<div id=\"lyrics\">|</div>");
     if (sorted.size() != queue.size() || sorted[0] != queue[0]) __builtin_trap();

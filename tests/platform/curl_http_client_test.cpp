@@ -84,10 +84,20 @@ protected:
         });
         returned = true;
         EXPECT_TRUE(QTest::qWaitFor([&] { return completions > 0; }, 10000));
-        QTest::qWait(20);
+        passBarrier();
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(client.pending(), 0U);
         return body;
+    }
+    // A request answered without the network, started now, completes after
+    // every event already queued: once it has, nothing queued before is left.
+    void passBarrier() {
+        HttpOptions offline = options;
+        offline.isNetwork = false;
+        bool passed = false;
+        client.get("http://127.0.0.1:9/barrier", offline,
+                   [&](const std::string&) { passed = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return passed; }, 5000));
     }
     std::string fetch(const std::string& address) {
         return await([&](FetchDone done) { return client.get(address, options, std::move(done)); });
@@ -137,7 +147,7 @@ TEST_F(HttpCurlClientTest, OverlappingFetchesEndEachInItsOwnCompletion) {
         c->disconnectFromHost();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
-    QTest::qWait(50);
+    passBarrier();
     EXPECT_EQ(order, (std::vector<std::string>{"fast:fast one", "slow:slow one"}));
     EXPECT_EQ(client.pending(), 0U);
 }
@@ -147,7 +157,7 @@ TEST_F(HttpCurlClientTest, CancelledBeforeTheEventLoopRunsNeverCompletes) {
     bool ran = false;
     const FetchId id = client.get(server.base() + "/x", options, [&](std::string) { ran = true; });
     client.cancel(id);
-    QTest::qWait(50);
+    passBarrier();
     EXPECT_FALSE(ran);
     EXPECT_EQ(client.pending(), 0U);
 }
@@ -204,8 +214,10 @@ TEST_F(HttpCurlClientTest, NetworkOffMakesNoConnectionAtAll) {
     options.isNetwork = false;
     EXPECT_EQ(fetch(server.base() + "/x"), "");
     EXPECT_EQ(post(server.base() + "/x", "a=1", "application/x-www-form-urlencoded"), "");
-    QTest::qWait(100);
-    EXPECT_EQ(server.connections, 0);
+    // A real request to the same server, answered, comes after any connection they made.
+    options.isNetwork = true;
+    EXPECT_EQ(fetch(server.base() + "/x"), "never");
+    EXPECT_EQ(server.connections, 1);
 }
 
 TEST_F(HttpCurlClientTest, CookiesOnlyWhenAskedFor) {

@@ -81,10 +81,22 @@ public:
     void onError(int, const std::string&) override { events.push_back("error"); }
 };
 
+// Another connection, refused and reported, made after the one under test:
+// once its error has arrived, events queued before it have arrived too.
+void passBarrier();
+
 quint16 unusedPort() {
     QTcpServer probe;
     EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     return probe.serverPort();  // closed again when probe goes
+}
+
+void passBarrier() {
+    QtSocket other;
+    RecordingListener listener;
+    other.setListener(&listener);
+    other.connect("127.0.0.1", unusedPort(), false);
+    ASSERT_SOON(!listener.events.empty(), 5000);
 }
 
 TEST(HttpQtSocket, ConnectsSendsReceivesAndReportsTheClose) {
@@ -109,7 +121,7 @@ TEST(HttpQtSocket, RefusedConnectionIsOneError) {
     socket.setListener(&listener);
     socket.connect("127.0.0.1", unusedPort(), false);
     ASSERT_SOON(!listener.events.empty(), 5000);
-    QTest::qWait(100);
+    passBarrier();
     EXPECT_EQ(listener.events, (std::vector<std::string>{"error"}));
 }
 
@@ -123,7 +135,14 @@ TEST(HttpQtSocket, ClosedConnectionStaysSilent) {
     ASSERT_SOON_EQ(listener.events.size(), 1U, 5000);
     socket.send("x\r\n\r\n");
     socket.close();
-    QTest::qWait(200);
+    // The server's answer to a second connection has arrived: the first one's would have too.
+    QtSocket again;
+    RecordingListener after;
+    again.setListener(&after);
+    again.connect("127.0.0.1", server.port(), false);
+    ASSERT_SOON_EQ(after.events.size(), 1U, 5000);
+    again.send("x\r\n\r\n");
+    ASSERT_SOON(after.events.size() >= 2, 5000);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"connected"}));
 }
 
@@ -177,7 +196,7 @@ TEST(HttpQtSocket, FullDownloadFollowsARedirectAndDecodesChunks) {
     const std::string host1 = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
     EXPECT_TRUE(server.requests[0].starts_with("GET /lyrics/song.html HTTP/1.1\r\n" + host1));
     EXPECT_TRUE(server.requests[1].starts_with("GET /lyrics/final.html HTTP/1.1\r\n" + host1));
-    QTest::qWait(100);
+    passBarrier();
     EXPECT_EQ(host.results.size(), 1U);
 }
 

@@ -82,7 +82,10 @@ TEST_F(FollowPlayer, ShowsCachedLyricsAndFollowsSongChanges) {
     // Pausing keeps the song: no new lookup, the text stays as edited.
     window.text1()->setPlainText(QStringLiteral("kept while paused"));
     player.change({{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}});
-    QTest::qWait(600);
+    // The poll loop has seen the pause (a tick ran after it), and took no song up.
+    const int changes = app.pollLoop().state().playerChanges;
+    ASSERT_SOON(app.pollLoop().playerStatus().state == PlaybackState::Paused, kWaitMs);
+    EXPECT_EQ(app.pollLoop().state().playerChanges, changes);
     EXPECT_EQ(shown(), "kept while paused");
 }
 
