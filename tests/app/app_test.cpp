@@ -288,6 +288,25 @@ TEST_F(AppFixture, NoLanguageFileAtAllQuitsNamingWhatWasSought) {
     EXPECT_FALSE(view.visible);
 }
 
+// The tray icon: every click brings the window forward; a right click opens the
+// menu, a double click restores a minimised window.
+TEST_F(AppFixture, TrayClicksBringTheWindowForward) {
+    ASSERT_EQ(load(), App::LoadOutcome::Running);
+    struct Click {
+        App::TrayClick click;
+        std::vector<std::string> calls;
+    };
+    for (const Click& c : {Click{App::TrayClick::Left, {"front"}},
+                           Click{App::TrayClick::Right, {"front", "traymenu"}},
+                           Click{App::TrayClick::Double, {"front", "restore"}}}) {
+        view.calls.clear();
+        view.state = WindowState::Minimized;
+        app->onTrayClicked(c.click);
+        EXPECT_EQ(view.calls, c.calls);
+    }
+    EXPECT_EQ(view.state, WindowState::Normal);
+}
+
 // A file too big to be read whole is never rewritten: its tail would be lost.
 TEST_F(AppFixture, AnOversizedSettingsFileIsNotRewritten) {
     const std::string huge = "[ProxyServer] keep.test\r\n[Ignored] " +

@@ -282,6 +282,43 @@ TEST_F(ListeningSession, AFailedCacheWriteIsSaid) {
     EXPECT_EQ(view.statusText["status"], "Could not save the lyrics: " + cacheFile("Beta - Two"));
 }
 
+// Reload takes the song again from its first result, past the cache.
+TEST_F(ListeningSession, ReloadFetchesTheFirstResultAgain) {
+    start();
+    listed("Beta - Two", {"http://a.lyrics.test/beta.html", "http://b.lyrics.test/beta.html",
+                          "http://c.lyrics.test/x.html"});
+    servesLyrics("http://a.lyrics.test/beta.html", "Beta - Two");
+    web.pages["http://b.lyrics.test/beta.html"] =
+        FakeWeb::lyricsPage(lyricsOf("Beta - Two (live)"));
+    play("Beta - Two");
+    app->PressNextButton();
+    settle();
+    ASSERT_EQ(GetLyricsSource(cached("Beta - Two")), "http://b.lyrics.test/beta.html");
+    web.pages["http://a.lyrics.test/beta.html"] =
+        FakeWeb::lyricsPage(lyricsOf("Beta - Two (fixed)"));
+    app->PressReloadButton();
+    settle();
+    EXPECT_EQ(bodyOf(cached("Beta - Two")), lyricsOf("Beta - Two (fixed)"));
+    EXPECT_EQ(GetLyricsSource(cached("Beta - Two")), "http://a.lyrics.test/beta.html");
+}
+
+// Stop during a batch download goes on with the batch's next title.
+TEST_F(ListeningSession, StopDuringABatchMovesToItsNextTitle) {
+    start();
+    cache("Alpha - One", lyricsOf("Alpha - One"));
+    listed("Beta - Two", {"http://a.lyrics.test/beta.html", "http://b.lyrics.test/x.html"});
+    servesLyrics("http://a.lyrics.test/beta.html", "Beta - Two");
+    web.heldPrefixes.push_back("http://a.lyrics.test/beta.html");
+    app->startBatchDownload("Beta - Two|Alpha - One|");
+    song().pendingTitle = "Beta - Two|";
+    tick();
+    web.deliver();  // Beta's page is on its way and held
+    ASSERT_EQ(web.parked(), 1U);
+    app->stopCommand();
+    EXPECT_EQ(app->batchList(), "Alpha - One|");
+    EXPECT_EQ(view.statusText["status"], app->LangText(199, "1"));
+}
+
 // A message box runs a nested event loop: the poll timer and the player's
 // signal may fire inside it, but no song is taken up until it is answered.
 TEST_F(ListeningSession, NoSongChangeWhileAQuestionIsOpen) {

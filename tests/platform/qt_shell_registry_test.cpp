@@ -1,9 +1,9 @@
 // The shell and registry adapters: programs start with an argument list (no
 // shell ever reads them), and registry paths map onto QSettings' places.
 
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include "base/files.h"
 #include "platform/qt/qt_registry.h"
@@ -32,7 +32,8 @@ TEST(QtRegistryAdapter, RegistryPathsNameQSettingsValues) {
         QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         ~RestorePath() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path); }
     } restore;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.path()));
     {
         QSettings winamp(QStringLiteral("Winamp"), QStringLiteral("Winamp"));
         winamp.setValue(QStringLiteral("Default"), QStringLiteral("/opt/winamp"));
@@ -41,10 +42,13 @@ TEST(QtRegistryAdapter, RegistryPathsNameQSettingsValues) {
     }
     QtRegistry registry;
     EXPECT_EQ(registry.readKey("HKEY_CURRENT_USER\\Software\\Winamp\\"), "/opt/winamp");
-    EXPECT_EQ(registry.readKey("HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1"), "layout");
+    EXPECT_EQ(
+        registry.readKey("HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1"),
+        "layout");
     EXPECT_EQ(registry.readKey("hkey_current_user\\software\\Winamp\\"), "/opt/winamp");
-    for (const char* elsewhere : {"HKEY_LOCAL_MACHINE\\Software\\Winamp\\", "HKEY_CURRENT_USER\\Winamp\\", "",
-                                  "HKEY_CURRENT_USER\\Software\\"})
+    for (const char* elsewhere :
+         {"HKEY_LOCAL_MACHINE\\Software\\Winamp\\", "HKEY_CURRENT_USER\\Winamp\\", "",
+          "HKEY_CURRENT_USER\\Software\\"})
         EXPECT_EQ(registry.readKey(elsewhere), "") << elsewhere;
 }
 

@@ -16,12 +16,16 @@ class ScopedVariable {
 public:
     ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedVariable() {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
@@ -53,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FolderCase{"ownFolderFirst", "/srv/cb/", "/data", "/home/u", "/srv/cb"},
                     FolderCase{"emptyOwnFolderIsNone", "", "/data/", "/home/u", "/data/cantabox"},
                     FolderCase{"dataHomeNext", std::nullopt, "/data", "/home/u", "/data/cantabox"},
-                    FolderCase{"homeLast", std::nullopt, std::nullopt, "/home/u/", "/home/u/.local/share/cantabox"},
-                    FolderCase{"noHomeAtAll", std::nullopt, std::nullopt, std::nullopt, "/tmp/.local/share/cantabox"}),
+                    FolderCase{"homeLast", std::nullopt, std::nullopt, "/home/u/",
+                               "/home/u/.local/share/cantabox"},
+                    FolderCase{"noHomeAtAll", std::nullopt, std::nullopt, std::nullopt,
+                               "/tmp/.local/share/cantabox"}),
     test::CaseName());
 
 }  // namespace
