@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 #include "../app/fakes.h"
@@ -16,6 +17,34 @@
 #include "ui/main_window.h"
 
 namespace cb {
+
+// Answers the modal dialogs and popup menus a test opens, in the order they
+// open, each answer once. The test owns it, so its timer never outlives it.
+class ModalAnswers {
+public:
+    ModalAnswers() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    }
+    void next(std::function<void(QWidget*)> answer) {
+        m_queue.push_back(std::move(answer));
+        m_timer.start();
+    }
+
+private:
+    void poll() {
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open) open = QApplication::activePopupWidget();
+        if (!open || m_queue.empty()) return;
+        std::function<void(QWidget*)> answer = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (m_queue.empty()) m_timer.stop();
+        answer(open);  // may queue the answer to the dialog this one opens
+    }
+
+    QTimer m_timer;
+    std::deque<std::function<void(QWidget*)>> m_queue;
+};
 
 struct RealWindow : testing::Test {
     test::TempFolder home;
@@ -29,6 +58,7 @@ struct RealWindow : testing::Test {
     test::FakePlayer player;
     test::FakeSocket socket;
     test::FakeHttpClient http;
+    ModalAnswers modals;
     App app{
         Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
         Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
@@ -39,20 +69,5 @@ struct RealWindow : testing::Test {
         timers.setHandler([this](TimerId id) { app.onTimer(id); });
     }
 };
-
-// Runs `answer` on the next modal dialog or popup menu that opens, once.
-inline void onNextModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* open = QApplication::activeModalWidget();
-        if (!open) open = QApplication::activePopupWidget();
-        if (!open) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(open);
-    });
-    timer->start();
-}
 
 }  // namespace cb

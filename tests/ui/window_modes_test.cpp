@@ -227,7 +227,7 @@ TEST_F(WindowModes, OpenWithoutASourceExplainsAndOpensNothing) {
     window.setLyricsText("Just words");
     app.setLyricsTextOnly("Just words");
     QString shownText;
-    onNextModal([&](QWidget* open) {
+    modals.next([&](QWidget* open) {
         auto* box = qobject_cast<QMessageBox*>(open);
         ASSERT_NE(box, nullptr);
         shownText = box->text();
@@ -242,7 +242,7 @@ TEST_F(WindowModes, OpenWithoutASourceExplainsAndOpensNothing) {
 TEST_F(WindowModes, StatusPanelClickOpensTheReportMenu) {
     app.Say("Lyrics not found");
     bool cantFindShown = false;
-    onNextModal([&](QWidget* open) {
+    modals.next([&](QWidget* open) {
         EXPECT_EQ(open, window.reportMenu());
         cantFindShown = window.menuEntry(QStringLiteral("mCantfind"))->isVisible();
         window.reportMenu()->close();
@@ -279,12 +279,12 @@ TEST_F(WindowModes, HoverHelpShowsTheButtonsTipAndGivesTheStatusBack) {
 
 TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
     QString hint;
-    onNextModal([&](QWidget* open) {
+    modals.next([&](QWidget* open) {
         auto* box = qobject_cast<QMessageBox*>(open);
         ASSERT_NE(box, nullptr);
         hint = box->text();
         // The customise dialog follows the hint.
-        onNextModal([](QWidget* next) {
+        modals.next([](QWidget* next) {
             auto* dialog = qobject_cast<ToolbarCustomizeDialog*>(next);
             ASSERT_NE(dialog, nullptr);
             dialog->shownList()->setCurrentRow(0);  // "next"
