@@ -25,68 +25,72 @@ namespace {
 using test::fixture;
 using test::LoopbackWeb;
 
-TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
-    LoopbackWeb web;
-    ASSERT_NE(web.port(), 0);
-    test::TempFolder home;
-    home.write(
-        "settings.txt",
-        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    home.write("filterstest.txt",
-               "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
+const char* const kVaultFilter = "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#";
 
+// A program folder whose settings send everything through the loopback web.
+void pointAt(const LoopbackWeb& web, const test::TempFolder& home, const std::string& filters,
+             const std::string& engine = "http://search.test/") {
+    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
+                                   std::to_string(web.port()) + "\r\n[SearchEngine] " + engine +
+                                   "\r\n[ServiceRoot] http://service.test/\r\n");
+    if (!filters.empty()) home.write("filterstest.txt", filters);
+}
+
+struct LookupRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// The real program's lookup of `title`; the event loop runs meanwhile, since
+// this process is the web.
+LookupRun lookUp(const test::TempFolder& home,
+                 const QString& title = QStringLiteral("Some Artist - Some Song")) {
     QProcess lookup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
     lookup.setProcessEnvironment(environment);
     lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
-                  QStringLiteral("--verbose")});
-    ASSERT_TRUE(lookup.waitForStarted(5000));
-    // The event loop must run meanwhile: this process is the web.
-    ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
-    const QByteArray out = lookup.readAllStandardOutput();
-    const QByteArray err = lookup.readAllStandardError();
-    EXPECT_EQ(lookup.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Fourth and last line")) << out.toStdString();
-    EXPECT_FALSE(out.contains("Submitted by a visitor"))
-        << out.toStdString();  // cut by the site filter
-    EXPECT_FALSE(out.contains("Downloaded from")) << out.toStdString();
-    EXPECT_TRUE(err.contains("download: http://www.lyricsvault.test/some-artist/some-song.html"))
-        << err.toStdString();
+                 {QStringLiteral("--lookup"), title, QStringLiteral("--verbose")});
+    LookupRun run;
+    if (!lookup.waitForStarted(5000)) return run;
+    (void)QTest::qWaitFor([&] { return lookup.state() == QProcess::NotRunning; }, 60000);
+    run.exitCode = lookup.state() == QProcess::NotRunning ? lookup.exitCode() : -1;
+    run.out = lookup.readAllStandardOutput();
+    run.err = lookup.readAllStandardError();
+    return run;
+}
+
+TEST(LoopbackWeb, LookupFindsTheSongOnTheLoopbackWebAndCachesIt) {
+    LoopbackWeb web;
+    ASSERT_NE(web.port(), 0);
+    test::TempFolder home;
+    pointAt(web, home, std::string(kVaultFilter) + "x#$#x#$#x#$#\r\n");
+    const LookupRun run = lookUp(home);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("First line of the song\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Fourth and last line")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("Submitted by a visitor"))
+        << run.out.toStdString();  // cut by the site filter
+    EXPECT_FALSE(run.out.contains("Downloaded from")) << run.out.toStdString();
+    EXPECT_TRUE(
+        run.err.contains("download: http://www.lyricsvault.test/some-artist/some-song.html"))
+        << run.err.toStdString();
 
     // The second lookup is answered from the cache without the web.
     const int before = static_cast<int>(web.requested.size());
-    QProcess again;
-    again.setProcessEnvironment(environment);
-    again.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song")});
-    ASSERT_TRUE(again.waitForStarted(5000));
-    ASSERT_SOON(again.state() == QProcess::NotRunning, 30000);
-    EXPECT_EQ(again.exitCode(), 0);
-    EXPECT_TRUE(again.readAllStandardOutput().startsWith("First line of the song\n"));
+    const LookupRun again = lookUp(home);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.startsWith("First line of the song\n"));
     EXPECT_EQ(web.requested.size(), before);
 }
 
 TEST(LoopbackWeb, LookupOfAnUnknownSongEndsWithNotFound) {
     LoopbackWeb web;
     test::TempFolder home;
-    home.write(
-        "settings.txt",
-        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-            "\r\n[SearchEngine] http://nothing.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    QProcess lookup;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
-    lookup.setProcessEnvironment(environment);
-    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Nobody - Nothing")});
-    ASSERT_TRUE(lookup.waitForStarted(5000));
-    ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
-    EXPECT_EQ(lookup.exitCode(), 1) << lookup.readAllStandardError().toStdString();
-    EXPECT_TRUE(lookup.readAllStandardOutput().isEmpty());
+    pointAt(web, home, "", "http://nothing.test/");
+    const LookupRun run = lookUp(home, QStringLiteral("Nobody - Nothing"));
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
 }
 
 struct WebCase {
@@ -104,27 +108,12 @@ TEST_P(LoopbackWebCases, LookupGetsPastIt) {
     LoopbackWeb web;
     c.serve(web);
     test::TempFolder home;
-    home.write(
-        "settings.txt",
-        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    home.write("filterstest.txt", c.filters);
-    QProcess lookup;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
-    lookup.setProcessEnvironment(environment);
-    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
-                  QStringLiteral("--verbose")});
-    ASSERT_TRUE(lookup.waitForStarted(5000));
-    ASSERT_SOON(lookup.state() == QProcess::NotRunning, 60000);
-    const QByteArray out = lookup.readAllStandardOutput();
-    const QByteArray err = lookup.readAllStandardError();
-    EXPECT_EQ(lookup.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(out.startsWith(c.expectedStart)) << out.toStdString() << "\n" << err.toStdString();
+    pointAt(web, home, c.filters);
+    const LookupRun run = lookUp(home);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(c.expectedStart)) << run.out.toStdString() << "\n"
+                                                     << run.err.toStdString();
 }
-
-const char* const kVaultFilter = "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoopbackWebCases,
@@ -176,27 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "First line of the song\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The program run as a lookup against the loopback web; returns its exit code.
-int lookUp(LoopbackWeb& web, test::TempFolder& home, QByteArray* out = nullptr) {
-    home.write(
-        "settings.txt",
-        "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
-    home.write("filterstest.txt",
-               "lyricsvault.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
-    QProcess lookup;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CANTABOX_HOME"), QString::fromStdString(home.path()));
-    lookup.setProcessEnvironment(environment);
-    lookup.start(QStringLiteral(CANTABOX_EXECUTABLE),
-                 {QStringLiteral("--lookup"), QStringLiteral("Some Artist - Some Song"),
-                  QStringLiteral("--verbose")});
-    if (!lookup.waitForStarted(5000)) return -1;
-    (void)QTest::qWaitFor([&] { return lookup.state() == QProcess::NotRunning; }, 60000);
-    if (out) *out = lookup.readAllStandardOutput();
-    return lookup.exitCode();
-}
-
 // An https page behind the proxy: the proxy is asked for a tunnel and never
 // sees the request; this one opens no real tunnel, so the next result serves.
 TEST(LoopbackWeb, HttpsThroughTheProxyAsksForATunnel) {
@@ -205,9 +173,10 @@ TEST(LoopbackWeb, HttpsThroughTheProxyAsksForATunnel) {
                       "http://www.spare.test/x.html"};
     web.pages["http://www.plain.test/song.html"].body = fixture("lyrics_plain.html");
     test::TempFolder home;
-    QByteArray out;
-    EXPECT_EQ(lookUp(web, home, &out), 0);
-    EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
+    pointAt(web, home, std::string(kVaultFilter) + "x#$#x#$#x#$#\r\n");
+    const LookupRun run = lookUp(home);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("First line of the song\n")) << run.out.toStdString();
     EXPECT_TRUE(web.requestLines.contains("CONNECT www.lyricsvault.test:443 HTTP/1.1"))
         << web.requestLines.join('\n').toStdString();
     for (const QByteArray& line : web.requestLines)
@@ -223,9 +192,10 @@ TEST(LoopbackWeb, GzipPagesAreUndone) {
         test::compress(fixture("lyrics_page.html").toStdString(), 15 + 16));
     web.pages["http://www.lyricsvault.test/gz.html"] = page;
     test::TempFolder home;
-    QByteArray out;
-    EXPECT_EQ(lookUp(web, home, &out), 0);
-    EXPECT_TRUE(out.startsWith("First line of the song\n")) << out.toStdString();
+    pointAt(web, home, std::string(kVaultFilter) + "x#$#x#$#x#$#\r\n");
+    const LookupRun run = lookUp(home);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("First line of the song\n")) << run.out.toStdString();
 }
 
 TEST(LoopbackWeb, LookupWithoutTitleIsAUsageError) {
