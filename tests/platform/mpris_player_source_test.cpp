@@ -112,8 +112,12 @@ TEST_F(MprisPlayerSourceTest, TitleChangeWakesTheHandlerAndShowsTheNewSong) {
     const int before = m_changes;
     player->change({{key("Volume"), 0.5}});
     player->seek(30'000'000);
-    QTest::qWait(200);
-    EXPECT_EQ(m_changes, before);
+    // A later title change from the same player arrives after them: exactly one wake.
+    player->change({{key("Metadata"),
+                     FakeMprisPlayer::song(QStringLiteral("Artist"), QStringLiteral("Three"))}});
+    ASSERT_SOON_EQ(song(), std::string("Artist - Three"), kWaitMs);
+    ASSERT_SOON(m_changes > before, kWaitMs);
+    EXPECT_EQ(m_changes, before + 1);
 }
 
 TEST_F(MprisPlayerSourceTest, TitleOnlyInvalidatedIsReadFromThePlayer) {
