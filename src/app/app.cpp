@@ -61,6 +61,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_poll(*this, m_player),
       m_downloader(platform.socket, m_clock, *this, m_options),
       m_retrieval(*this) {
+    buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
     });
@@ -809,18 +810,54 @@ void App::downloadFinished(const DownloadResult& result) {
     }
 }
 
+void App::buildCommands() {
+    using enum CommandPlace;
+    auto unlocked = [this] { return !m_lockPressed; };
+    // "next" also needs a result left; F5 asks even while the button is greyed.
+    auto moreResults = [this] {
+        const auto& queue = m_retrieval.search.queue();
+        return !m_lockPressed && (queue.empty() || m_retrieval.search.candidateIndex() <
+                                                       static_cast<int>(queue.size()) - 1);
+    };
+    auto next = [this] { PressNextButton(); };
+    auto reload = [this] { PressReloadButton(); };
+    auto page = [this](const char* path) { return [this, path] { openServicePage(path); }; };
+    const Command table[] = {
+        {Button, "next", moreResults, next},
+        {MenuEntry, "mnunext", unlocked, next},
+        {Key, "F5", nullptr, next},
+        {Button, "reload", unlocked, reload},
+        {MenuEntry, "mnureload", unlocked, reload},
+        {Button, "stop", unlocked, [this] { stopCommand(); }},
+        {MenuEntry, "mnuclean", unlocked, [this] { clearLyrics(); }},
+        {Button, "open", nullptr, [this] { openSourcePage(); }},
+        {Button, "print", nullptr, [this] { printLyrics(); }},
+        {DropdownItem, "google", nullptr, [this] { googleQuery(); }},
+        {DropdownItem, "filter", nullptr, [this] { translateLyrics(); }},
+        {MenuEntry, "mnuexit", nullptr, [this] { exitProgram(); }},
+        {MenuEntry, "ontopm", nullptr, [this] { toggleAlwaysOnTop(); }},
+        {MenuEntry, "compact", nullptr, [this] { toggleCompactMode(); }},
+        {Button, "help", nullptr, page("cantabox/faq/faq.php")},
+        {DropdownItem, "tarnwick", nullptr, page("cantabox")},
+        {DropdownItem, "bug", nullptr, page("forum/index.php?board=1.0")},
+        {DropdownItem, "karinstructions", nullptr, page("cantabox/faq/faq1.php?faqnr=4")},
+        {MenuEntry, "statusbarhelp", nullptr, page("cantabox/faq/faq1.php?faqnr=21")},
+        {MenuEntry, "mcantfind", nullptr, page("cantabox/faq/faq1.php?faqnr=70")},
+    };
+    for (const Command& command : table) m_commands.add(command);
+}
+
 void App::RefreshToolbar() {
     const bool locked = m_lockPressed;
     m_view.setButtonChecked("lock", locked);
     m_view.setButtonImage("lock", lockButtonImage(locked));
     m_view.setLyricsReadOnly(locked);
-    const auto& queue = m_retrieval.search.queue();
-    const bool moreResults =
-        queue.empty() || m_retrieval.search.candidateIndex() < static_cast<int>(queue.size()) - 1;
-    setButtonEnabled("next", !locked && moreResults);
-    for (const char* key : {"reload", "stop"}) setButtonEnabled(key, !locked);
-    for (const char* entry : {"mnunext", "mnureload", "mnuclean"})
-        m_view.setMenuEnabled(entry, !locked);
+    for (const Command& command : m_commands.all()) {
+        if (!command.enabled) continue;
+        if (command.place == CommandPlace::Button) setButtonEnabled(command.key, command.enabled());
+        if (command.place == CommandPlace::MenuEntry)
+            m_view.setMenuEnabled(command.key, command.enabled());
+    }
     m_view.saveToolbarLayout();
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/dialogs.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
@@ -115,6 +116,8 @@ public:
     void PressNextButton();
     // The lock state and the navigation commands' enabled states.
     void RefreshToolbar();
+    // Every command of the toolbar, menus and keys.
+    const CommandTable& commands() const { return m_commands; }
     void PressReloadButton();
     void stopCommand();
     void openSourcePage();
@@ -315,6 +318,7 @@ private:
     void showCleanupForm() {}          // clean-up suggestion form
     void onKaraokeClockTick() {}       // the karaoke clock
 
+    void buildCommands();
     void applyLoadedAppearance();
     // The display character set to the view, the Encoding menu and the settings record.
     void applyCharset(const CharsetChoice& charset);
@@ -359,6 +363,7 @@ private:
     PageDownloader m_downloader;
     Retrieval m_retrieval;
     std::map<std::string, bool> m_buttonEnabled;
+    CommandTable m_commands;
     // Fetches whose completion has not run yet; cancelled at unload.
     std::set<FetchId> m_fetches;
     // The song (SongState::serial) the running page download is for.

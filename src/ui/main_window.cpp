@@ -954,6 +954,32 @@ void MainWindow::applyDisplayFonts() {
 void MainWindow::setApp(App* app) {
     m_app = app;
     m_text1->setHost(app);
+    if (app) connectTableCommands(app->commands());
+}
+
+void MainWindow::connectTableCommands(const CommandTable& table) {
+    for (const Command& command : table.all()) {
+        const QString key = QString::fromStdString(command.key).toLower();
+        QAction* action = nullptr;
+        switch (command.place) {
+            case CommandPlace::Button:
+                action = m_buttons.value(key);
+                break;
+            case CommandPlace::MenuEntry:
+                action = m_menuEntries.value(key);
+                break;
+            case CommandPlace::DropdownItem:
+                action = m_dropdownItems.value(key);
+                break;
+            case CommandPlace::Key: {
+                auto* shortcut =
+                    new QShortcut(QKeySequence(QString::fromStdString(command.key)), this);
+                connect(shortcut, &QShortcut::activated, this, [run = command.run] { run(); });
+                continue;
+            }
+        }
+        if (action) connect(action, &QAction::triggered, this, [run = command.run] { run(); });
+    }
 }
 
 void MainWindow::connectCommands() {
@@ -963,51 +989,15 @@ void MainWindow::connectCommands() {
     onTrigger(m_buttons.value(QStringLiteral("lock")), [this](bool pressed) {
         if (m_app) m_app->onLockClicked(pressed);
     });
-    onTrigger(m_menuEntries.value(QStringLiteral("mnuclean")), [this] {
-        if (m_app) m_app->clearLyrics();
-    });
     onTrigger(m_menuEntries.value(QStringLiteral("mnucopy")), [this] { m_text1->CopyText(); });
     onTrigger(m_menuEntries.value(QStringLiteral("mnupaste")), [this] { m_text1->PasteText(); });
     onTrigger(m_menuEntries.value(QStringLiteral("copypath")),
               [this] { m_text1->copyLyricsUrl(); });
-    onTrigger(m_menuEntries.value(QStringLiteral("compact")), [this] {
-        if (m_app) m_app->toggleCompactMode();
-    });
-    auto command = [this](void (App::*method)()) {
-        return [this, method] {
-            if (m_app) (m_app->*method)();
-        };
-    };
-    onTrigger(m_buttons.value(QStringLiteral("next")), command(&App::PressNextButton));
-    onTrigger(m_menuEntries.value(QStringLiteral("mnunext")), command(&App::PressNextButton));
-    onTrigger(m_buttons.value(QStringLiteral("reload")), command(&App::PressReloadButton));
-    onTrigger(m_menuEntries.value(QStringLiteral("mnureload")), command(&App::PressReloadButton));
-    onTrigger(m_buttons.value(QStringLiteral("stop")), command(&App::stopCommand));
-    onTrigger(m_buttons.value(QStringLiteral("open")), command(&App::openSourcePage));
-    onTrigger(m_buttons.value(QStringLiteral("print")), command(&App::printLyrics));
-    onTrigger(m_dropdownItems.value(QStringLiteral("google")), command(&App::googleQuery));
-    onTrigger(m_menuEntries.value(QStringLiteral("mnuexit")), command(&App::exitProgram));
-    auto servicePage = [this](const char* path) {
-        return [this, path] {
-            if (m_app) m_app->openServicePage(path);
-        };
-    };
-    onTrigger(m_buttons.value(QStringLiteral("help")), servicePage("cantabox/faq/faq.php"));
-    onTrigger(m_dropdownItems.value(QStringLiteral("tarnwick")), servicePage("cantabox"));
-    onTrigger(m_dropdownItems.value(QStringLiteral("bug")),
-              servicePage("forum/index.php?board=1.0"));
-    onTrigger(m_dropdownItems.value(QStringLiteral("karinstructions")),
-              servicePage("cantabox/faq/faq1.php?faqnr=4"));
-    onTrigger(m_menuEntries.value(QStringLiteral("statusbarhelp")),
-              servicePage("cantabox/faq/faq1.php?faqnr=21"));
-    onTrigger(m_menuEntries.value(QStringLiteral("mcantfind")),
-              servicePage("cantabox/faq/faq1.php?faqnr=70"));
-    onTrigger(m_menuEntries.value(QStringLiteral("ontopm")), command(&App::toggleAlwaysOnTop));
+    // The program's own commands come from its table (setApp); these act on the window.
     // The karaoke bar: the button and the menu entry stay in step.
     for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
                             m_menuEntries.value(QStringLiteral("skarline"))})
         onTrigger(toggle, [this](bool on) { showKaraokeLine(on); });
-    onTrigger(m_dropdownItems.value(QStringLiteral("filter")), command(&App::translateLyrics));
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
         onTrigger(encodings[i], [this, i] {
@@ -1028,9 +1018,6 @@ void MainWindow::connectCommands() {
             fetch->trigger();
     });
     disableLaterCommands();
-    // F5 asks for the next result even while the toolbar button is disabled.
-    auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(nextKey, &QShortcut::activated, this, command(&App::PressNextButton));
     auto takeTitle = [this] {
         if (m_app) m_app->onSongTitleEntered(ss(m_txtSongtitle->text()));
     };

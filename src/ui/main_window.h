@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include "app/command_table.h"
 #include "app/window_layout.h"
 #include "platform/view.h"
 
@@ -159,6 +160,8 @@ private:
     void buildMenus();
     void buildStatusBar();
     void connectCommands();
+    // The actions of the program's command table, by place and key.
+    void connectTableCommands(const CommandTable& table);
     QAction* addMenuEntry(QMenu* menu, const char* name, const char* caption);
     QAction* addButton(const char* key, const char* toolTip, const QIcon& icon);
     void placeSplash();
