@@ -4,6 +4,8 @@
 // and exactly one window stays.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
@@ -54,6 +56,12 @@ struct Folder {
     }
 };
 
+// The file's inode: a write through a temporary file and a rename changes it.
+std::uint64_t fileId(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+}
+
 bool stopped(QProcess& process) { return process.state() == QProcess::NotRunning; }
 
 void terminate(QProcess& process) {
@@ -92,8 +100,11 @@ TEST(ConcurrentCopies, WindowsAndLookupsStartedTogetherKeepOneWindowAndTheSettin
         }
         ASSERT_TRUE(oneWindowLeft())
             << "both windows " << (stopped(*windows[0]) ? "ended" : "stayed");
-        QTest::qWait(200);
-        ASSERT_TRUE(oneWindowLeft()) << "the second window ended late";
+        // A third copy finds the one that stayed and ends: the survivor holds the folder.
+        auto third = folder.window();
+        ASSERT_TRUE(third->waitForFinished(10000));
+        EXPECT_EQ(third->exitCode(), 0);
+        ASSERT_TRUE(oneWindowLeft()) << "the staying window ended";
 
         QProcess& survivor = stopped(*windows[0]) ? *windows[1] : *windows[0];
         terminate(survivor);
@@ -107,16 +118,14 @@ TEST(ConcurrentCopies, WindowsAndLookupsStartedTogetherKeepOneWindowAndTheSettin
 TEST(ConcurrentCopies, ALookupLeavesTheSettingsFileAsItWas) {
     Folder folder;
     folder.home.write("settings.txt", kSettings + "[Top] 1200\r\n[Left] 900\r\n[MsgCount] 2\r\n");
-    const QString path = QString::fromStdString(folder.home.file("settings.txt"));
-    const QDateTime modified = QFileInfo(path).lastModified();
-    QTest::qWait(20);
+    const std::uint64_t inode = fileId(folder.home.file("settings.txt"));
     auto lookup = folder.lookup();
     ASSERT_TRUE(lookup->waitForFinished(20000));
     EXPECT_EQ(lookup->exitCode(), 0);
     EXPECT_EQ(lookup->readAllStandardOutput(), "First line\nSecond line\n");
     EXPECT_EQ(folder.home.read("settings.txt"),
               kSettings + "[Top] 1200\r\n[Left] 900\r\n[MsgCount] 2\r\n");
-    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_EQ(fileId(folder.home.file("settings.txt")), inode);  // never replaced
 }
 
 // The session's end: the window saves its settings and ends cleanly.
@@ -126,7 +135,6 @@ TEST(ConcurrentCopies, SigtermSavesAndExitsCleanly) {
     ASSERT_TRUE(window->waitForStarted(5000));
     // The first start writes the whole file; wait for it, then change it under the window.
     ASSERT_SOON(folder.home.read("settings.txt").find("[FontName]") != std::string::npos, 10000);
-    QTest::qWait(300);
     folder.home.write("settings.txt", kSettings);
     terminate(*window);
     EXPECT_EQ(window->exitStatus(), QProcess::NormalExit);

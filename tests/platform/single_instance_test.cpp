@@ -1,6 +1,8 @@
 #include "platform/qt/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +15,12 @@
 
 namespace cb {
 namespace {
+
+// The file's inode: a write through a temporary file and a rename changes it.
+std::uint64_t fileId(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_ino) : 0;
+}
 
 TEST(SingleInstance, SecondGuardFindsTheFirstAndWakesIt) {
     test::TempFolder home;
@@ -44,10 +52,11 @@ TEST(SingleInstance, SecondProgramCopyExitsWithoutTouchingSettings) {
     first.setProcessEnvironment(environment);
     first.start(QStringLiteral(CANTABOX_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted(5000));
+    // The start-up write is the only one before the exit, and it replaces the
+    // file whole: once it is there, the file stays as it is.
     ASSERT_SOON(QFileInfo::exists(settings), 10000);
-    QTest::qWait(300);  // past the start-up writes
     const std::string before = home.read("settings.txt");
-    const QDateTime modified = QFileInfo(settings).lastModified();
+    const std::uint64_t inode = fileId(home.file("settings.txt"));
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -58,7 +67,7 @@ TEST(SingleInstance, SecondProgramCopyExitsWithoutTouchingSettings) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(home.read("settings.txt"), before);
-    EXPECT_EQ(QFileInfo(settings).lastModified(), modified);
+    EXPECT_EQ(fileId(home.file("settings.txt")), inode);  // not replaced by another write
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
