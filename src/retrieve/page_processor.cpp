@@ -106,11 +106,8 @@ void PageProcessor::mend(int menuIndex) {
         process(m_lastPage.address, decodePageAs(m_lastPage.bytes, menuIndex).text);
     } else {
         const int index = menuIndex >= 0 && menuIndex < kEncodingCount ? menuIndex : kWesternIndex;
-        const std::string bytes = m_cacheBytes;
-        save(decodeText(bytes, kEncodingTable[static_cast<std::size_t>(index)].codePage));
-        // The file now holds UTF-8; its old bytes can still be read again.
-        m_cacheBytes = bytes;
-        m_cacheBytesSong = m_host.songState().serial;
+        // The file then holds UTF-8; the kept bytes can still be read again.
+        save(decodeText(m_cacheBytes, kEncodingTable[static_cast<std::size_t>(index)].codePage));
     }
     m_mending = false;
 }
