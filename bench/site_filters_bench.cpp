@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "retrieve/filter_scrambler.h"
+#include "base/filters_codec.h"
 #include "retrieve/site_filters.h"
 
 namespace {

@@ -134,45 +134,6 @@ std::vector<SiteFilter> SiteFilters::filtersFor(std::string_view address) const 
     return found;
 }
 
-std::string descrambleFilters(std::string_view fileBytes) {
-    const std::string text = replaceAll(fileBytes, "\r\n", "");
-    const std::size_t length = text.size();
-    constexpr std::size_t kStride = kFilterBlockLength + 1;  // key character + data
-
-    // A file too short to reach every key position has a shorter key, which
-    // cycles over the characters present (the scrambler writes short lists so).
-    std::string key;
-    for (std::size_t i = 0; i < kFilterKeyLength; ++i)
-        if (kStride * i < length) key += text[kStride * i];
-
-    std::string data;
-    data.reserve(std::min(length, kMaxFilterDataLength));
-    for (std::size_t i = 0; i < kFilterKeyLength; ++i) {
-        const std::size_t from = kStride * i + 1;
-        if (from < length) data.append(text, from, kFilterBlockLength);
-    }
-    for (std::size_t j = kFilterKeyLength; j < kFilterBlockCount; ++j) {
-        const std::size_t from = kFilterBlockLength * j + kFilterKeyLength;
-        if (from < length) data.append(text, from, kFilterBlockLength);
-        if (kFilterBlockLength * j + kStride + 1 >= length) break;
-    }
-
-    for (std::size_t n = 0; n < data.size(); ++n) {
-        int value = static_cast<unsigned char>(data[n]) -
-                    static_cast<unsigned char>(key[n % key.size()]) + 'a';
-        if (value < 0) value += 255;
-        // Above 255 only in files the scrambler never writes: wrap the same way.
-        if (value > 255) value -= 255;
-        data[n] = static_cast<char>(value);
-    }
-    return data;
-}
-
-std::vector<std::string> splitFilterList(std::string_view text) {
-    if (text.empty()) return {};
-    return split(text, "|");
-}
-
 std::vector<std::string> readFiltersTest(std::string_view content) {
     std::vector<std::string> list;
     if (content.empty()) return list;

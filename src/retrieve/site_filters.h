@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/filters_codec.h"
+
 namespace cb {
 
-// Layout of "filters.txt" once its CR LF pairs are deleted: six blocks of one
-// key character and 651 data characters, then up to 45 blocks of data alone.
-inline constexpr std::size_t kFilterBlockLength = 651;
-inline constexpr std::size_t kFilterKeyLength = 6;
-inline constexpr std::size_t kFilterBlockCount = 51;
-// So the file holds at most this many data characters; the descrambler ignores
-// anything further on.
-inline constexpr std::size_t kMaxFilterDataLength = kFilterBlockCount * kFilterBlockLength;
 // A cut must hold at least this many characters (code points) to count.
 inline constexpr std::size_t kMinFilterCutLength = 21;
 // Input cap of LoadFilters for either file; larger files are read up to it.
@@ -69,16 +63,6 @@ private:
 // "filters.txt"; neither gives an empty list. Backslashes in the folder path
 // become "/". Text that is not valid UTF-8 is read as Windows-1252.
 SiteFilters LoadFilters(std::string_view programFolder);
-
-// Undoes the keyed substitution of "filters.txt", byte by byte: the plain text
-// whose "|"-separated pieces are the filter list. CR LF pairs are deleted
-// first; the key characters stand at positions 1, 653, ... 3261, and a file too
-// short to hold all six uses those it has, in turn. Reads at most
-// kMaxFilterDataLength data characters; any bytes are accepted.
-std::string descrambleFilters(std::string_view fileBytes);
-
-// The filter list of a descrambled text: its "|"-separated pieces, none for "".
-std::vector<std::string> splitFilterList(std::string_view text);
 
 // The filter list of a "filterstest.txt": pieces separated by "#$#" form
 // records of six, of which the first three are domain, start and end marker.

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/filters_codec.h"
 #include "base/strings.h"
 #include "base/utf8.h"
-#include "retrieve/filter_scrambler.h"
 #include "retrieve/site_filters.h"
 
 // The input three ways: as a scrambled "filters.txt", as plain text for the

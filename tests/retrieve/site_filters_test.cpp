@@ -5,8 +5,8 @@
 #include <random>
 
 #include "base/files.h"
+#include "base/filters_codec.h"
 #include "case_name.h"
-#include "retrieve/filter_scrambler.h"
 #include "temp_folder.h"
 
 namespace cb {
