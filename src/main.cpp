@@ -105,8 +105,8 @@ struct Adapters {
         hotKeys = std::move(x11);
     }
     cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
-        return cb::Platform{view,     timers, clock,  *hotKeys, registry,
-                            instance, shell,  player, socket,   http};
+        return cb::Platform{view.views(), timers, clock,  *hotKeys, registry,
+                            instance,     shell,  player, socket,   http};
     }
     void wire(cb::App& app, bool verbose) {
         app.setContentDecoder(&decoder);

@@ -50,7 +50,7 @@
 namespace cb {
 
 struct Platform {
-    View& view;
+    Views views;
     Timers& timers;
     Clock& clock;
     HotKeys& hotKeys;
@@ -103,6 +103,9 @@ public:
     void onToolbarRightClicked();
     // A change of the toolbar's buttons made by the user.
     void onToolbarChanged();
+    // The toolbar's arrangement in the user's settings store.
+    void restoreToolbarLayout();
+    void saveToolbarLayout();
     // "Translate lyrics": the lyrics' source page through the service.
     void translateLyrics();
     // Enter in the song title box, or the Go button.
@@ -205,7 +208,7 @@ public:
                                   const std::string& caption1, const std::string& caption2,
                                   const std::string& caption3, const std::string& checkBoxText);
     // The always-on-top state of the main window (the karaoke line window stays on top).
-    void OnTop(bool on) { m_view.setAlwaysOnTop(on); }
+    void OnTop(bool on) { m_window.setAlwaysOnTop(on); }
     bool modal() const { return m_modal; }
     // "Always on top" and the Encoding menu.
     void toggleAlwaysOnTop();
@@ -243,20 +246,21 @@ public:
     std::string currentAddress() const override { return m_currentAddress; }
     int pagesDownloaded() const override { return m_downloader.pagesDownloaded(); }
     void clearTransferFlag() override {}
-    void setStatusPicture(const std::string& panel, const std::string& picture) override {
-        m_view.setStatusPicture(panel, picture);
-    }
-    void setStatusToolTip(const std::string& panel, const std::string& text) override {
-        m_view.setStatusToolTip(panel, text);
-    }
-    void setButtonEnabled(const std::string& key, bool enabled) override;
-    bool buttonEnabled(const std::string& key) const override;
-    void setFilterItemEnabled(bool enabled) override { m_view.setMenuEnabled("Filter", enabled); }
-    void setSongTitleField(const std::string& text) override { m_view.setSongTitle(text); }
+    // A toolbar button's enabled state, kept so that the core can read it back.
+    void setButtonEnabled(const std::string& key, bool enabled);
+    bool buttonEnabled(const std::string& key) const;
+    void searchStarted() override { setButtonEnabled("lock", false); }
+    void candidateChosen() override { m_window.setStatusPicture(StatusPanel::Cleaned, ""); }
+    void candidatesLeft(bool left) override { setButtonEnabled("next", left); }
+    bool nextAllowed() const override { return buttonEnabled("next"); }
+    void noLyricsFound() override;
+    void lyricsCleaned(const std::string& filterName) override;
+    void filterCutAvailable() override { m_window.setMenuEnabled("Filter", true); }
+    void setSongTitleField(const std::string& text) override { m_window.setSongTitle(text); }
     void openInEditor(const std::string& path) override { m_shell.openUrl(path); }
-    void setLyricsViewText(const std::string& text) override { m_view.setLyricsText(text); }
+    void setLyricsViewText(const std::string& text) override { m_lyricsView.setLyricsText(text); }
     void selectLyrics(std::size_t start, std::size_t length) override {
-        m_view.selectLyrics(start, length);
+        m_lyricsView.selectLyrics(start, length);
     }
     void showSongList(const std::string&) override {}
     void automationStatus(int) override {}
@@ -281,7 +285,8 @@ public:
     void explain(const std::string&) override {}
     void toggleCompactMode() override;
 
-    View& view() { return m_view; }
+    MainWindowView& window() { return m_window; }
+    LyricsTextView& lyricsView() { return m_lyricsView; }
     Timers& timers() { return m_timers; }
     Clock& clock() { return m_clock; }
     LyricsCache& cache() { return m_cache; }
@@ -336,7 +341,11 @@ private:
     void progressDot() override;
     void downloadFinished(const DownloadResult& result) override;
 
-    View& m_view;
+    MainWindowView& m_window;
+    LyricsTextView& m_lyricsView;
+    KaraokeLineView& m_karaokeLine;
+    DialogView& m_dialogs;
+    TrayView& m_tray;
     Timers& m_timers;
     Clock& m_clock;
     HotKeys& m_hotKeys;

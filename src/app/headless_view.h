@@ -19,9 +19,9 @@ public:
     const std::string& status() const { return m_status; }
     const std::string& lastMessage() const { return m_lastMessage; }
 
-    void setStatusText(const std::string& panel, const std::string& text) override;
-    void setStatusToolTip(const std::string&, const std::string&) override {}
-    void setStatusPicture(const std::string&, const std::string&) override {}
+    void setStatusText(StatusPanel panel, const std::string& text) override;
+    void setStatusToolTip(StatusPanel, const std::string&) override {}
+    void setStatusPicture(StatusPanel, const std::string&) override {}
     void showPopup(const std::string&, const std::string&, const PopupStyle&) override {}
     void hidePopup() override {}
     void setPopupLinkCaption(const std::string&) override {}
@@ -95,8 +95,8 @@ public:
     void setProgress(int) override {}
     void setBarsVisible(bool) override {}
     void setWindowEnabled(bool) override {}
-    void restoreToolbarLayout() override {}
-    void saveToolbarLayout() override {}
+    void setToolbarLayout(const std::vector<std::string>&) override {}
+    std::vector<std::string> toolbarLayout() const override { return {}; }
     void customizeToolbar() override {}
     void showReportMenu() override {}
     void closeOtherWindows() override {}

@@ -66,7 +66,7 @@ QIcon applicationIcon() {
 
 // The "status" panel: a long text ends in "..." instead of being cut off, and
 // the panel never widens the window.
-class StatusPanel final : public QLabel {
+class StatusTextLabel final : public QLabel {
 public:
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -406,7 +406,7 @@ void MainWindow::buildStatusBar() {
     bar->setSizeGripEnabled(true);
     for (const PanelSpec& spec : kPanels) {
         QLabel* panel =
-            std::strcmp(spec.key, "status") == 0 ? new StatusPanel(bar) : new QLabel(bar);
+            std::strcmp(spec.key, "status") == 0 ? new StatusTextLabel(bar) : new QLabel(bar);
         const QString key = QString::fromLatin1(spec.key);
         panel->setObjectName(key);
         panel->setToolTip(QString::fromLatin1(spec.toolTip));

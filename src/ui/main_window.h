@@ -52,6 +52,7 @@ public:
     QLabel* lblSplash() const { return m_lblSplash; }
     QLabel* lblLink() const { return m_lblLink; }
     QLabel* statusPanel(const QString& key) const { return m_panels.value(key); }
+    QLabel* panel(StatusPanel which) const;
     QAction* menuEntry(const QString& name) const { return m_menuEntries.value(name.toLower()); }
     QAction* toolbarButton(const QString& key) const { return m_buttons.value(key.toLower()); }
     QAction* dropdownItem(const QString& key) const { return m_dropdownItems.value(key.toLower()); }
@@ -68,9 +69,9 @@ public:
     double twipsPerPixelY() const;
 
     // View
-    void setStatusText(const std::string& panel, const std::string& text) override;
-    void setStatusToolTip(const std::string& panel, const std::string& text) override;
-    void setStatusPicture(const std::string& panel, const std::string& picture) override;
+    void setStatusText(StatusPanel which, const std::string& text) override;
+    void setStatusToolTip(StatusPanel which, const std::string& text) override;
+    void setStatusPicture(StatusPanel which, const std::string& picture) override;
     void showPopup(const std::string& text, const std::string& link,
                    const PopupStyle& style) override;
     void hidePopup() override;
@@ -138,8 +139,8 @@ public:
     void setProgress(int value) override;
     void setWindowEnabled(bool enabled) override;
     void setBarsVisible(bool visible) override;
-    void restoreToolbarLayout() override;
-    void saveToolbarLayout() override;
+    void setToolbarLayout(const std::vector<std::string>& keys) override;
+    std::vector<std::string> toolbarLayout() const override;
     void customizeToolbar() override;
     void showReportMenu() override;
     // Toolbar1's buttons in design order, and those the toolbar shows, in order.

@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -151,15 +150,6 @@ void MainWindow::disableLaterCommands() {
         markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
 }
 
-namespace {
-
-// The user's toolbar arrangement: HKEY_CURRENT_USER\Software\Tarnwick\Cantabox\DefaultUser,
-// "Toolbar1".
-const QString kToolbarGroup = QStringLiteral("DefaultUser");
-const QString kToolbarValue = QStringLiteral("DefaultUser/Toolbar1");
-
-}  // namespace
-
 QList<QAction*> MainWindow::designButtons() const {
     QList<QAction*> actions;
     for (const QString& key : m_designButtonOrder)
@@ -207,23 +197,19 @@ void MainWindow::decorateToolButtons() {
     }
 }
 
-void MainWindow::restoreToolbarLayout() {
-    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    if (!store.childGroups().contains(kToolbarGroup)) return;
-    const QStringList keys = store.value(kToolbarValue).toStringList();
+void MainWindow::setToolbarLayout(const std::vector<std::string>& keys) {
     QList<QAction*> shown;
-    for (const QString& key : keys)
-        if (QAction* a = m_buttons.value(key.toLower()); a && !shown.contains(a)) shown << a;
-    // A value that names no button of ours is not a layout.
+    for (const std::string& key : keys)
+        if (QAction* a = m_buttons.value(qs(key).toLower()); a && !shown.contains(a)) shown << a;
+    // An arrangement that names no button of ours is not one.
     if (shown.isEmpty()) return;
     setToolbarButtons(shown);
 }
 
-void MainWindow::saveToolbarLayout() {
-    QStringList keys;
-    for (QAction* a : shownButtons()) keys << a->objectName();
-    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    store.setValue(kToolbarValue, keys);
+std::vector<std::string> MainWindow::toolbarLayout() const {
+    std::vector<std::string> keys;
+    for (QAction* a : shownButtons()) keys.push_back(a->objectName().toStdString());
+    return keys;
 }
 
 void MainWindow::customizeToolbar() {

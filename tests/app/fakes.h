@@ -54,12 +54,15 @@ public:
     WindowRect rect{1000, 2000, 6000, 5000};
     KaraokeLineState karaokeLine{6000, 200, false, 2};
 
-    void setStatusText(const std::string& p, const std::string& t) override { statusText[p] = t; }
-    void setStatusToolTip(const std::string& p, const std::string& t) override {
-        statusToolTip[p] = t;
+    // Panels are recorded by their keys ("status", "cleaned", ...).
+    void setStatusText(StatusPanel p, const std::string& t) override {
+        statusText[std::string(statusPanelKey(p))] = t;
     }
-    void setStatusPicture(const std::string& p, const std::string& t) override {
-        statusPicture[p] = t;
+    void setStatusToolTip(StatusPanel p, const std::string& t) override {
+        statusToolTip[std::string(statusPanelKey(p))] = t;
+    }
+    void setStatusPicture(StatusPanel p, const std::string& t) override {
+        statusPicture[std::string(statusPanelKey(p))] = t;
     }
     void showPopup(const std::string& text, const std::string& link,
                    const PopupStyle& style) override {
@@ -200,9 +203,9 @@ public:
     bool barsVisible = true;
     void setBarsVisible(bool v) override { barsVisible = v; }
     void setWindowEnabled(bool e) override { windowEnabled = e; }
-    int toolbarRestores = 0, toolbarSaves = 0;
-    void restoreToolbarLayout() override { ++toolbarRestores; }
-    void saveToolbarLayout() override { ++toolbarSaves; }
+    std::vector<std::string> toolbar{"next", "reload", "stop"};  // the buttons shown
+    void setToolbarLayout(const std::vector<std::string>& keys) override { toolbar = keys; }
+    std::vector<std::string> toolbarLayout() const override { return toolbar; }
     void customizeToolbar() override { calls.push_back("customize"); }
     void showReportMenu() override {
         calls.push_back("report menu");
@@ -251,6 +254,10 @@ public:
     std::string readKey(const std::string& path) override {
         auto it = values.find(path);
         return it == values.end() ? std::string() : it->second;
+    }
+    bool writeKey(const std::string& path, const std::string& value) override {
+        values[path] = value;
+        return true;
     }
 };
 

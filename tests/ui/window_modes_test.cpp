@@ -24,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/interface_texts.h"
 #include "base/files.h"
+#include "base/strings.h"
 #include "ui/button_rows.h"
 #include "ui/font_dialog.h"
 #include "ui/karaoke_line_window.h"
@@ -307,9 +308,12 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
         (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("next"))->isVisible());
 
-    // A new window over the same user store comes up the same way.
+    // The arrangement reached the user store; a new window given it comes up the same way.
+    const std::string stored =
+        registry.values["HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1"];
+    EXPECT_EQ(stored.substr(0, 17), "stop,reload,lock,");
     MainWindow second;
-    second.restoreToolbarLayout();
+    second.setToolbarLayout(split(stored, ","));
     EXPECT_EQ(
         keys(second.shownButtons()),
         (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
