@@ -227,14 +227,17 @@ public:
 class ManualClock : public Clock {
 public:
     double seconds = 36000.0;
+    double steady = 1000.0;
     std::chrono::system_clock::time_point current = std::chrono::system_clock::now();
     double nextRandom = 0.0;
     void advance(double s) {
         seconds += s;
+        steady += s;
         current += std::chrono::milliseconds(static_cast<long long>(s * 1000));
     }
     double secondsOfDay() const override { return seconds; }
     std::chrono::system_clock::time_point now() const override { return current; }
+    double steadySeconds() const override { return steady; }
     double random() override { return nextRandom; }
 };
 
