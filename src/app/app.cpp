@@ -521,6 +521,8 @@ void App::SaveOptions() {
         snapshot.Width = rect.width;
     }
     KaraokeLineState line = m_karaokeLine.karaokeLineState();
+    snapshot.KarLeft = line.left;
+    snapshot.KarTop = line.top;
     snapshot.KarHeight = line.innerHeight;
     snapshot.KarWidth = line.innerWidth;
     snapshot.KarLineOn = line.visible;

@@ -1,7 +1,7 @@
 #pragma once
 // The windows the core shows and asks through, one interface each. The Qt
-// main window implements the main window, lyrics view, dialogs and tray; the
-// karaoke line window its own; tests use recording fakes.
+// main window implements the main window, lyrics view, karaoke list, dialogs
+// and tray; the karaoke line window its own; tests use recording fakes.
 
 #include "platform/dialog_view.h"
 #include "platform/karaoke_line_view.h"
@@ -16,6 +16,7 @@ struct Views {
     MainWindowView& window;
     LyricsTextView& lyrics;
     KaraokeLineView& karaokeLine;
+    KaraokeListView& karaokeList;
     DialogView& dialogs;
     TrayView& tray;
 };
@@ -24,10 +25,11 @@ struct Views {
 class View : public MainWindowView,
              public LyricsTextView,
              public KaraokeLineView,
+             public KaraokeListView,
              public DialogView,
              public TrayView {
 public:
-    Views views() { return Views{*this, *this, *this, *this, *this}; }
+    Views views() { return Views{*this, *this, *this, *this, *this, *this}; }
 };
 
 }  // namespace cb

@@ -195,6 +195,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_karaokeLine = new KaraokeLineWindow(this);
     m_karaokeLine->hide();
+    // The bar's toolbar button and menu entry follow it, however it was shown or hidden.
+    connect(m_karaokeLine, &KaraokeLineWindow::shownChanged, this, [this](bool shown) {
+        for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
+                                m_menuEntries.value(QStringLiteral("skarline"))})
+            if (toggle) toggle->setChecked(shown);
+    });
+    connect(m_karaokeLine, &KaraokeLineWindow::alertClicked, this,
+            [this] { m_mnuKaraoke->popup(QCursor::pos()); });
     connectCommands();
 
     resize(420, 560);
@@ -217,6 +225,8 @@ void MainWindow::applyDesignLook() {
         target->setPalette(palette);
     }
 }
+
+Views MainWindow::views() { return Views{*this, *this, *m_karaokeLine, *this, *this, *this}; }
 
 double MainWindow::twipsPerPixelX() const {
     const QScreen* s = screen();

@@ -33,13 +33,20 @@ class LyricsView;
 
 // frmMain: a thin view over the core. It lays out the controls, shows what
 // the core asks, and forwards the user's actions.
-class MainWindow final : public QMainWindow, public View {
+class MainWindow final : public QMainWindow,
+                         public MainWindowView,
+                         public LyricsTextView,
+                         public KaraokeListView,
+                         public DialogView,
+                         public TrayView {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setApp(App* app);
+    // This window and its karaoke line window, as the core receives them.
+    Views views();
 
     // Controls by their design names, for the composition root and tests.
     QToolBar* toolbar1() const { return m_toolbar1; }
@@ -122,11 +129,16 @@ public:
     Appearance appearance() const override;
     void setWindowRect(const WindowRect& rect) override;
     WindowRect windowRect() const override;
-    void placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
-                          std::int32_t height, const std::string& text) override;
-    void setKaraokeLineAlignment(std::int32_t alignment) override;
-    void showKaraokeLine(bool visible) override;
-    KaraokeLineState karaokeLineState() const override;
+    void setKaraokeLines(const std::vector<std::string>& lines) override;
+    void showKaraokePanel(bool shown) override;
+    void selectKaraokeRow(int row, int topRow) override;
+    int karaokeRow() const override;
+    void focusKaraokeList() override;
+    void setRecordingMode(bool on) override;
+    void showAdjuster(bool shown) override;
+    void setAdjusterValue(int value) override;
+    QListWidget* lstKaraoke() const { return m_lstKaraoke; }
+    QScrollBar* karaokeAdj() const { return m_karaokeAdj; }
     void applyDisplayFonts() override;
     void setLyricsText(const std::string& text) override;
     std::string lyricsText() const override;
@@ -207,6 +219,7 @@ private:
     bool m_inLayout = false;
     bool m_compact = false;
     bool m_recording = false;
+    bool m_adjusterShown = false;
     bool m_keywordOnMain = false;
     bool m_miniToolbarEnabled = false;
     bool m_wrapToolbar = false;

@@ -94,7 +94,7 @@ void MainWindow::connectCommands() {
     // The karaoke bar: the button and the menu entry stay in step.
     for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
                             m_menuEntries.value(QStringLiteral("skarline"))})
-        onTrigger(toggle, [this](bool on) { showKaraokeLine(on); });
+        onTrigger(toggle, [this](bool on) { m_karaokeLine->showKaraokeLine(on); });
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
         onTrigger(encodings[i], [this, i] {

@@ -52,7 +52,7 @@ public:
     bool hooks = false, drops = false;
     Appearance look{std::string("Sans"), 10.0F, 0, 0xFFFFFF};
     WindowRect rect{1000, 2000, 6000, 5000};
-    KaraokeLineState karaokeLine{6000, 200, false, 2};
+    KaraokeLineState karaokeLine{0, 0, 6000, 200, false, 2};
 
     // Panels are recorded by their keys ("status", "cleaned", ...).
     void setStatusText(StatusPanel p, const std::string& t) override {
@@ -173,14 +173,37 @@ public:
     Appearance appearance() const override { return look; }
     void setWindowRect(const WindowRect& r) override { rect = r; }
     WindowRect windowRect() const override { return rect; }
-    void placeKaraokeLine(std::int32_t, std::int32_t, std::int32_t w, std::int32_t h,
-                          const std::string&) override {
+    void placeKaraokeLine(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h,
+                          const std::string& text) override {
+        karaokeLine.left = l;
+        karaokeLine.top = t;
         karaokeLine.innerWidth = w;
         karaokeLine.innerHeight = h;
+        karaokeLineText = text;
     }
+    void setKaraokeLineText(const std::string& text) override { karaokeLineText = text; }
     void setKaraokeLineAlignment(std::int32_t a) override { karaokeLine.alignment = a; }
     void showKaraokeLine(bool v) override { karaokeLine.visible = v; }
+    void setKaraokeAlert(bool shown) override { karaokeAlert = shown; }
     KaraokeLineState karaokeLineState() const override { return karaokeLine; }
+    std::string karaokeLineText;
+    bool karaokeAlert = false;
+
+    // The karaoke list and adjuster.
+    std::vector<std::string> karaokeLines;
+    bool karaokePanel = false, recordingMode = false, adjuster = false, karaokeFocused = false;
+    int karaokeRowSelected = -1, karaokeTopRow = -1, adjusterValue = 0;
+    void setKaraokeLines(const std::vector<std::string>& lines) override { karaokeLines = lines; }
+    void showKaraokePanel(bool shown) override { karaokePanel = shown; }
+    void selectKaraokeRow(int row, int topRow) override {
+        karaokeRowSelected = row;
+        if (topRow >= 0) karaokeTopRow = topRow;
+    }
+    int karaokeRow() const override { return karaokeRowSelected; }
+    void focusKaraokeList() override { karaokeFocused = true; }
+    void setRecordingMode(bool on) override { recordingMode = on; }
+    void showAdjuster(bool shown) override { adjuster = shown; }
+    void setAdjusterValue(int value) override { adjusterValue = value; }
     void applyDisplayFonts() override {}
     std::string lyrics, title;
     bool readOnly = false, windowEnabled = true;

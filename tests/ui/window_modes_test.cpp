@@ -185,7 +185,7 @@ TEST_F(WindowModes, WrappedToolbarGrowsRowsInANarrowWindow) {
 }
 
 TEST_F(WindowModes, AlwaysOnTopAppliesToTheWindowAndTheKaraokeLine) {
-    window.showKaraokeLine(true);
+    window.karaokeLine()->showKaraokeLine(true);
     const QRect line = window.karaokeLine()->geometry();
     window.menuEntry(QStringLiteral("ontopm"))->trigger();
     EXPECT_TRUE(window.karaokeLine()->isVisible());
