@@ -30,19 +30,6 @@ constexpr const char* kToolbarLayoutKey =
     "HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1";
 constexpr int kKaraokeClockMs = 50;
 
-// The network and proxy settings of the options record.
-HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
-    HttpOptions http;
-    http.isNetwork = options.IsNetwork;
-    http.userAgent = std::move(userAgent);
-    http.useProxy = options.UseProxy;
-    http.proxyServer = options.ProxyServer;
-    http.proxyPort = options.ProxyPort;
-    http.proxyUserName = options.ProxyUserName;
-    http.proxyPassword = options.ProxyPassword;
-    return http;
-}
-
 constexpr int kKaraokeIndexMaxAgeDays = 60;
 constexpr std::size_t kLanguageFileCap = 1024 * 1024;
 constexpr std::size_t kKaraokeIndexCap = 64 * 1024 * 1024;
@@ -67,8 +54,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_notices(m_window, m_timers, m_options),
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
-      m_downloader(platform.socket, m_clock, *this, m_options),
-      m_retrieval(*this) {
+      m_road(*this, platform.socket, m_clock, m_http, m_options) {
     buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
@@ -268,8 +254,7 @@ void App::unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     closeDownload();
-    for (FetchId id : m_fetches) m_http.cancel(id);
-    m_fetches.clear();
+    m_road.cancelAllFetches();
     // The iTunes connection is always empty here.
     m_tray.setTrayIcon(false);
     if (m_window.windowState() == WindowState::Normal) SaveOptions();
@@ -286,7 +271,7 @@ void App::unload() {
 void App::onTimer(TimerId id) {
     switch (id) {
         case TimerId::Timer1:
-            m_downloader.tick();
+            m_road.downloader().tick();
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.onPollTick();
             break;
@@ -543,8 +528,7 @@ namespace cb {
 
 void App::resetSongState() {
     m_lyricsText.clear();
-    m_currentAddress.clear();
-    m_retrieval.search.setCandidateIndex(0);
+    m_road.resetSong();
     SongState& song = m_poll.state();
     song.currentTitle.clear();
     song.handledTitle = kSearchMarker;
@@ -570,10 +554,10 @@ void App::showLyrics(const std::string& text) {
     // code page they were read in, else by their letters; a choice in the
     // Encoding menu holds while it mends them.
     if (m_options.AutoCharset && !m_keepCharset && !text.empty()) {
-        int index = m_decodedFrom.value_or(DetectCharset(text));
+        int index = m_road.takeDecodedFrom().value_or(DetectCharset(text));
         applyCharset(m_charset.SetCharset(index, -1));
     }
-    m_decodedFrom.reset();
+    m_road.takeDecodedFrom();
 
     m_window.setButtonEnabled("lock", true);
     m_lyricsView.setLyricsText(display.viewText);
@@ -602,7 +586,7 @@ void App::showCachedLyrics(const std::string& text) {
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
     m_window.setStatusPicture(StatusPanel::FromCache, "save");
     m_window.setStatusToolTip(StatusPanel::FromCache, LangText(211, date));
-    m_currentAddress.clear();
+    m_road.forgetAddress();
     ++m_cacheHits;
     showLyrics(text);
     // A page holding a whole album opens at the song.
@@ -643,10 +627,7 @@ void App::onSaveTimer() {
     m_lyricsText = write.text;
 }
 
-void App::startBatchDownload(const std::string& titleList) {
-    m_batchList = titleList;
-    writeFileAtomically(m_folders.program + "/lyrics.txt", "");
-}
+void App::startBatchDownload(const std::string& titleList) { m_road.startBatch(titleList); }
 
 namespace {
 
@@ -707,9 +688,9 @@ void App::applyCharset(const CharsetChoice& charset) {
 
 void App::chooseEncoding(int index) {
     applyCharset(m_charset.SetCharset(index, -1));
-    if (!m_retrieval.pages.canMend()) return;
+    if (!m_road.retrieval().pages.canMend()) return;
     m_keepCharset = true;
-    m_retrieval.pages.mend(index);
+    m_road.retrieval().pages.mend(index);
     m_keepCharset = false;
 }
 
@@ -741,35 +722,6 @@ void App::clearLyrics() {
     m_lyricsText = write.text;
 }
 
-FetchId App::fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
-                   FetchDone done) {
-    HttpOptions http = httpOptionsFrom(m_options, RndUserAgent(m_clock.random()));
-    http.maxLength = maxLength;
-    http.withCookies = allowCookies;
-    verbose("fetch: " + address);
-    // The id is known only once get() returns; the completion never runs before.
-    auto id = std::make_shared<FetchId>(0);
-    *id = m_http.get(address, http, [this, id, done = std::move(done)](std::string body) {
-        m_fetches.erase(*id);
-        if (done) done(std::move(body));
-    });
-    m_fetches.insert(*id);
-    return *id;
-}
-
-void App::cancelFetch(FetchId id) {
-    if (m_fetches.erase(id) != 0) m_http.cancel(id);
-}
-
-void App::StartDownload(const std::string& address) {
-    m_downloadSong = m_poll.state().serial;
-    m_currentAddress = address;
-    verbose("download: " + address);
-    m_downloader.StartDownload(address);
-}
-
-void App::StopDownload(const std::string& text) { m_downloader.StopDownload(text); }
-
 void App::setButtonEnabled(const std::string& key, bool enabled) {
     m_buttonEnabled[toLower(key)] = enabled;
     m_window.setButtonEnabled(key, enabled);
@@ -780,76 +732,13 @@ bool App::buttonEnabled(const std::string& key) const {
     return found == m_buttonEnabled.end() || found->second;
 }
 
-void App::noLyricsFound() {
-    m_window.setStatusToolTip(StatusPanel::Cleaned, LangText(kTextNoLyricsFound));
-}
-
-void App::lyricsCleaned(const std::string& filterName) {
-    m_window.setStatusPicture(StatusPanel::Cleaned, filterName.empty() ? "raw" : "correct");
-    m_window.setStatusToolTip(StatusPanel::Cleaned, filterName.empty()
-                                                        ? LangText(kTextNoLyricsFound)
-                                                        : LangText(kTextFilterUsed, filterName));
-}
-
-SavedLyrics App::saveLyrics(const std::string& text) {
-    const CacheWrite write = m_cache.saveDownloaded(m_poll.state().key, text);
-    return SavedLyrics{write.path, write.locked, write.failed, write.text};
-}
-
-std::string App::lockedLyricsText() {
-    if (!lyricsLocked()) return {};
-    return decodeCacheText(getPhile(m_cache.SongFileName(m_poll.state().key, "txt")));
-}
-
-void App::appendBatchFile(const std::string& text) {
-    const std::string path = m_folders.program + "/lyrics.txt";
-    writeFileAtomically(path, getPhile(path) + text);
-}
-
-void App::setDownloadProgress(double value) {
-    // The first hundredth shows that a connection is being made.
-    m_window.setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(std::lround(value)));
-}
-
-void App::downloadConnected() { m_window.setButtonEnabled("lock", false); }
-
-void App::progressDot() { m_lyricsView.setLyricsText(m_lyricsView.lyricsText() + "."); }
-
-void App::downloadFinished(const DownloadResult& result) {
-    // A page that was asked for another song than the current one is never
-    // processed or saved.
-    if (m_downloadSong != m_poll.state().serial) {
-        verbose("dropped: " + result.address + " (asked for another song)");
-        return;
-    }
-    switch (result.outcome) {
-        case DownloadOutcome::Page:
-            m_currentAddress = result.address;
-            verbose("page: " + result.address + " (" + std::to_string(result.body.size()) +
-                    " bytes)");
-            m_retrieval.pages.ProcessPage(
-                DownloadedPage{result.address, result.body, result.contentType});
-            break;
-        case DownloadOutcome::Stopped:
-        case DownloadOutcome::Replaced:
-            break;
-        default:
-            verbose("download failed: " + result.address + " (" + result.reason + ")");
-            // The socket-error rule: with results to fall back on, the next tick takes the next
-            // one.
-            if (m_retrieval.search.resultPage().size() > 10)
-                m_retrieval.search.moveToNextCandidate();
-            break;
-    }
-}
-
 void App::buildCommands() {
     using enum CommandPlace;
     auto unlocked = [this] { return !m_lockPressed; };
     // "next" also needs a result left; F5 asks even while the button is greyed.
     auto moreResults = [this] {
-        const auto& queue = m_retrieval.search.queue();
-        return !m_lockPressed && (queue.empty() || m_retrieval.search.candidateIndex() <
+        const auto& queue = m_road.retrieval().search.queue();
+        return !m_lockPressed && (queue.empty() || m_road.retrieval().search.candidateIndex() <
                                                        static_cast<int>(queue.size()) - 1);
     };
     auto next = [this] { PressNextButton(); };
@@ -897,8 +786,8 @@ void App::RefreshToolbar() {
 void App::PressNextButton() {
     SongState& song = m_poll.state();
     const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
-    setCandidateIndex(songCurrent ? m_retrieval.search.candidateIndex() + 1 : 1);
-    m_retrieval.search.setRetry(true);
+    setCandidateIndex(songCurrent ? m_road.retrieval().search.candidateIndex() + 1 : 1);
+    m_road.retrieval().search.setRetry(true);
     song.forceSearch = true;
     // The next tick takes the song up again as new.
     song.handledTitle = kSearchMarker;
@@ -910,11 +799,11 @@ void App::PressReloadButton() {
 }
 
 void App::stopCommand() {
-    m_retrieval.search.cancel();
+    m_road.retrieval().search.cancel();
     const std::string reason = LangText(253);
-    m_downloader.StopDownload(reason);
+    m_road.downloader().StopDownload(reason);
     Say(reason);
-    if (!m_batchList.empty()) m_retrieval.pages.BatchNext(m_lyricsText);
+    if (m_road.batchRunning()) m_road.retrieval().pages.BatchNext(m_lyricsText);
 }
 
 void App::openSourcePage() {

@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/poll_loop.h"
+#include "app/song_road.h"
 #include "base/charsets.h"
 #include "cache/autosave_tracker.h"
 #include "cache/lyrics_cache.h"
@@ -39,9 +39,6 @@
 #include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
-#include "retrieve/page_downloader.h"
-#include "retrieve/page_processor.h"
-#include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
 #include "service/service_status.h"
 #include "settings/language.h"
@@ -67,7 +64,7 @@ struct Folders {
     std::vector<std::string> languageFallback;  // searched for language files after it
 };
 
-class App : public LyricsViewHost, public RetrievalHost, private DownloadHost {
+class App : public LyricsViewHost {
 public:
     enum class LoadOutcome { Running, SecondCopy, Ended };
     enum class TrayClick { Left, Right, Double };
@@ -156,33 +153,31 @@ public:
         m_notices.Say(text);
         if (!text.empty()) verbose("status: " + text);
     }
-    void SayTemp(const std::string& text) override { m_notices.SayTemp(text); }
-    void PopUp(const std::string& text, const std::string& link, const std::string& kind) override {
+    void SayTemp(const std::string& text) { m_notices.SayTemp(text); }
+    void PopUp(const std::string& text, const std::string& link, const std::string& kind) {
         m_notices.PopUp(text, link, kind);
     }
     void KillSplash() { m_notices.KillSplash(); }
 
     // The lyrics of the current song: the display path and a cache hit.
-    void showLyrics(const std::string& text) override;
-    void showCachedLyrics(const std::string& text) override;
+    void showLyrics(const std::string& text);
+    void showCachedLyrics(const std::string& text);
     // The page downloader's connection and the search.
     // A song change: the page download and an engine query in flight end
     // unheard.
-    void closeDownload() {
-        m_downloader.stop();
-        m_retrieval.search.cancel();
-    }
-    void StartSearch() { m_retrieval.search.StartSearch(); }
-    void setCandidateIndex(int index) { m_retrieval.search.setCandidateIndex(index); }
+    void closeDownload() { m_road.closeDownload(); }
+    void StartSearch() { m_road.retrieval().search.StartSearch(); }
+    void setCandidateIndex(int index) { m_road.retrieval().search.setCandidateIndex(index); }
     // A cache hit goes through page processing's finishing steps.
     void processCachedPage(const CachedLyrics& entry) {
-        m_retrieval.pages.ProcessCachedPage(entry.text, entry.legacyBytes);
+        m_road.retrieval().pages.ProcessCachedPage(entry.text, entry.legacyBytes);
     }
-    Retrieval& retrieval() { return m_retrieval; }
-    PageDownloader& downloader() { return m_downloader; }
+    Retrieval& retrieval() { return m_road.retrieval(); }
+    PageDownloader& downloader() { return m_road.downloader(); }
+    SongRoad& road() { return m_road; }
     // Undoes gzip and deflate for the page downloader; without one such pages
     // are passed over.
-    void setContentDecoder(ContentDecoder* decoder) { m_downloader.setDecoder(decoder); }
+    void setContentDecoder(ContentDecoder* decoder) { m_road.downloader().setDecoder(decoder); }
     // Karaoke work at a song change; filled by the karaoke features.
     void closeKaraokeRecording() {}
     void restartKaraokeClock();
@@ -229,59 +224,24 @@ public:
     void KarImport(const std::string&, bool) override {}
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string& titleList) override;
+
     void fetchPage(const std::string& address, std::size_t maxLength,
                    std::function<void(std::string)> done) override {
-        fetch(address, maxLength, false, std::move(done));
+        m_road.fetch(address, maxLength, false, std::move(done));
     }
-
-    // RetrievalHost
-    FetchId fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
-                  FetchDone done) override;
-    void cancelFetch(FetchId id) override;
-    void lyricsDecodedFrom(std::optional<int> encodingIndex) override {
-        m_decodedFrom = encodingIndex;
-    }
-    void StartDownload(const std::string& address) override;
-    void StopDownload(const std::string& text) override;
-    std::string currentAddress() const override { return m_currentAddress; }
-    int pagesDownloaded() const override { return m_downloader.pagesDownloaded(); }
-    void clearTransferFlag() override {}
     // A toolbar button's enabled state, kept so that the core can read it back.
     void setButtonEnabled(const std::string& key, bool enabled);
     bool buttonEnabled(const std::string& key) const;
-    void searchStarted() override { setButtonEnabled("lock", false); }
-    void candidateChosen() override { m_window.setStatusPicture(StatusPanel::Cleaned, ""); }
-    void candidatesLeft(bool left) override { setButtonEnabled("next", left); }
-    bool nextAllowed() const override { return buttonEnabled("next"); }
-    void noLyricsFound() override;
-    void lyricsCleaned(const std::string& filterName) override;
-    void filterCutAvailable() override { m_window.setMenuEnabled("Filter", true); }
-    void setSongTitleField(const std::string& text) override { m_window.setSongTitle(text); }
-    void openInEditor(const std::string& path) override { m_shell.openUrl(path); }
-    void setLyricsViewText(const std::string& text) override { m_lyricsView.setLyricsText(text); }
-    void selectLyrics(std::size_t start, std::size_t length) override {
-        m_lyricsView.selectLyrics(start, length);
-    }
-    void showSongList(const std::string&) override {}
-    void automationStatus(int) override {}
-    void automationLyrics(const std::string& lyrics, bool) override {
+    // Opens a text file in the user's text editor.
+    void openInEditor(const std::string& path) { m_shell.openUrl(path); }
+    // A song's road ended with these lyrics (without footer, "" when none were found).
+    void lyricsRoadEnded(const std::string& lyrics) {
         if (m_lyricsListener) m_lyricsListener(lyrics);
     }
     // Told the lyrics (without footer, "" when none were found) each time a song's road ends.
     void setLyricsListener(std::function<void(const std::string&)> listener) {
         m_lyricsListener = std::move(listener);
     }
-    void tagPlayerLyrics(const std::string&) override {}
-    void exportCurrentLyrics() override {}
-    void karaokeLookup() override {}
-    void refreshCacheState() override {}
-    const Options& options() const override { return m_options; }
-    SongState& songState() override { return m_poll.state(); }
-    bool onHold() const override { return false; }
-    double random() override { return m_clock.random(); }
-    std::string& batchList() override { return m_batchList; }
-    void appendBatchFile(const std::string& text) override;
-    void closeBatchFile() override {}
     void explain(const std::string&) override {}
     void toggleCompactMode() override;
 
@@ -290,13 +250,11 @@ public:
     Timers& timers() { return m_timers; }
     Clock& clock() { return m_clock; }
     LyricsCache& cache() { return m_cache; }
-    SavedLyrics saveLyrics(const std::string& text) override;
-    bool lyricsLocked() override { return m_cache.isLocked(m_poll.state().key); }
-    std::string lockedLyricsText() override;
     PollLoop& pollLoop() { return m_poll; }
-    const SiteFilters& siteFilters() const override { return m_filters; }
+    const SiteFilters& siteFilters() const { return m_filters; }
     DisplayCharset& displayCharset() { return m_charset; }
     Options& options() { return m_options; }
+    const Options& options() const { return m_options; }
     const Language& language() const { return m_language; }
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
@@ -334,13 +292,6 @@ private:
     bool fromWinamp() const;
     void onSaveTimer();
 
-    // DownloadHost
-    void setDownloadProgress(double value) override;
-    void showEmptyLyrics() override { showLyrics(""); }
-    void downloadConnected() override;
-    void progressDot() override;
-    void downloadFinished(const DownloadResult& result) override;
-
     MainWindowView& m_window;
     LyricsTextView& m_lyricsView;
     KaraokeLineView& m_karaokeLine;
@@ -369,21 +320,12 @@ private:
     LyricsCache m_cache;
     AutosaveTracker m_autosave;
     PollLoop m_poll;
-    PageDownloader m_downloader;
-    Retrieval m_retrieval;
+    SongRoad m_road;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
-    // Fetches whose completion has not run yet; cancelled at unload.
-    std::set<FetchId> m_fetches;
-    // The song (SongState::serial) the running page download is for.
-    std::uint64_t m_downloadSong = 0;
-    // The code page the next lyrics shown were read in (AutoCharset).
-    std::optional<int> m_decodedFrom;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.
     bool m_keepCharset = false;
     std::string m_lyricsText;
-    std::string m_currentAddress;
-    std::string m_batchList;
     std::function<void(const std::string&)> m_verbose;
     std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;
