@@ -30,9 +30,7 @@ constexpr const char* kToolbarLayoutKey =
     "HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1";
 constexpr int kKaraokeClockMs = 50;
 
-constexpr int kKaraokeIndexMaxAgeDays = 60;
 constexpr std::size_t kLanguageFileCap = 1024 * 1024;
-constexpr std::size_t kKaraokeIndexCap = 64 * 1024 * 1024;
 }  // namespace
 
 App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
@@ -54,7 +52,8 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_notices(m_window, m_timers, m_options),
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
-      m_road(*this, platform.socket, m_clock, m_http, m_options) {
+      m_road(*this, platform.socket, m_clock, m_http, m_options),
+      m_karaoke(*this, platform.views, m_clock) {
     buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
@@ -145,6 +144,7 @@ App::LoadOutcome App::load() {
     MakeTray(m_options.MinimizeToTray);
     m_window.setAlwaysOnTop(m_options.AlwaysOnTop);
     m_window.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setMenuChecked("scrolling", m_options.ScrollingOn);
     ShowConnectionState();
     m_window.layoutWindow();
     // 20.
@@ -177,7 +177,7 @@ App::LoadOutcome App::load() {
     m_timers.start(TimerId::Timer3, kKaraokeClockMs);
     // 31. The digest tables are compile-time constants.
     // 32.
-    loadKaraokeIndexFile();
+    m_karaoke.loadIndex();
     // 33.
     m_window.applyDisplayFonts();
     // 34. Tray mode starts hidden, unless there is no tray to come back from.
@@ -219,18 +219,6 @@ void App::findVisualiser() {
 void App::showStartMessage() {
     StartMessage message = m_serviceStatus.chooseStartMessage(m_options, m_clock.random());
     if (message.show) PopUp(message.text, message.link, "i");
-}
-
-void App::loadKaraokeIndexFile() {
-    const std::string path = m_folders.program + "/kl.dbx";
-    if (!fileExists(path)) return;
-    readFile(path, m_karaokeIndex, kKaraokeIndexCap);
-    int days = Oldness(path, m_clock.now());
-    if (m_options.KarAlerts && days > kKaraokeIndexMaxAgeDays) {
-        PopUp(LangText(59, std::to_string(days)), "", "i");
-        startKaraokeIndexUpdate();
-        m_window.setMenuVisible("updateindex", true);
-    }
 }
 
 bool App::fromWinamp() const {
@@ -289,7 +277,7 @@ void App::onTimer(TimerId id) {
             m_notices.onPopupTimer();
             break;
         case TimerId::Timer3:
-            onKaraokeClockTick();
+            m_karaoke.onClockTick();
             break;
         case TimerId::timStatusbar:
             m_notices.onStatusTimer();
@@ -564,6 +552,7 @@ void App::showLyrics(const std::string& text) {
     RefreshToolbar();
     Say(LangText(display.statusText, display.statusParameter));
     if (display.openToolTip) m_window.setButtonToolTip("open", *display.openToolTip);
+    m_karaoke.lyricsShown();
     m_window.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
 }
 
@@ -677,6 +666,7 @@ MessageBoxResult App::CustomMsgBox(const std::string& text, int style, const std
 void App::toggleAlwaysOnTop() {
     m_options.AlwaysOnTop = !m_options.AlwaysOnTop;
     m_window.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setMenuChecked("scrolling", m_options.ScrollingOn);
     OnTop(m_options.AlwaysOnTop);
 }
 
@@ -765,6 +755,8 @@ void App::buildCommands() {
         {DropdownItem, "karinstructions", nullptr, page("cantabox/faq/faq1.php?faqnr=4")},
         {MenuEntry, "statusbarhelp", nullptr, page("cantabox/faq/faq1.php?faqnr=21")},
         {MenuEntry, "mcantfind", nullptr, page("cantabox/faq/faq1.php?faqnr=70")},
+        {DropdownItem, "delkar", nullptr, [this] { m_karaoke.deleteKaraoke(); }},
+        {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
     };
     for (const Command& command : table) m_commands.add(command);
 }

@@ -22,6 +22,7 @@
 
 #include "app/command_table.h"
 #include "app/dialogs.h"
+#include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/poll_loop.h"
@@ -178,9 +179,9 @@ public:
     // Undoes gzip and deflate for the page downloader; without one such pages
     // are passed over.
     void setContentDecoder(ContentDecoder* decoder) { m_road.downloader().setDecoder(decoder); }
-    // Karaoke work at a song change; filled by the karaoke features.
-    void closeKaraokeRecording() {}
+    // Timer3 off and on again at a song change.
     void restartKaraokeClock();
+    KaraokeFeature& karaoke() { return m_karaoke; }
     void setFromCache(bool fromCache) { m_fromCache = fromCache; }
     bool fromCache() const { return m_fromCache; }
     const std::string& lyricsText() const { return m_lyricsText; }
@@ -221,7 +222,9 @@ public:
     void startSaveTimer() override;
     void setEditedSong(const std::string& title) override;
     void setTypingFlag() override { m_autosave.keyReleased(); }
-    void KarImport(const std::string&, bool) override {}
+    void KarImport(const std::string& text, bool interactive) override {
+        m_karaoke.importText(text, interactive);
+    }
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string& titleList) override;
 
@@ -259,8 +262,9 @@ public:
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
     const std::vector<std::string>& languages() const { return m_languages; }
+    // The download of a fresh karaoke index: the community service's exchange fills it in.
+    void startKaraokeIndexUpdate() {}
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
-    const std::string& karaokeIndex() const { return m_karaokeIndex; }
     bool resetFlag() const { return m_resetFlag; }
     bool exitFlag() const { return m_exitFlag; }
     bool ended() const { return m_ended; }
@@ -274,12 +278,10 @@ private:
     void CheckServiceStatus() {}      // status file request, filter update, update question
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
-    void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
-    void fetchBestKaraoke() {}         // the karaoke exchange: best match directly
-    void showKaraokeList() {}          // the karaoke exchange: the search list
-    void showCacheInfo() {}            // cache information box
-    void showCleanupForm() {}          // clean-up suggestion form
-    void onKaraokeClockTick() {}       // the karaoke clock
+    void fetchBestKaraoke() {}  // the karaoke exchange: best match directly
+    void showKaraokeList() {}   // the karaoke exchange: the search list
+    void showCacheInfo() {}     // cache information box
+    void showCleanupForm() {}   // clean-up suggestion form
 
     void buildCommands();
     void applyLoadedAppearance();
@@ -287,7 +289,6 @@ private:
     void applyCharset(const CharsetChoice& charset);
     void findVisualiser();
     void showStartMessage();
-    void loadKaraokeIndexFile();
     std::string findLanguageFile(const std::string& name) const;
     bool fromWinamp() const;
     void onSaveTimer();
@@ -314,13 +315,13 @@ private:
     ServiceStatus m_serviceStatus;
     std::vector<std::string> m_languages;
     std::string m_visualiserFile;
-    std::string m_karaokeIndex;
     SiteFilters m_filters;
     DisplayCharset m_charset;
     LyricsCache m_cache;
     AutosaveTracker m_autosave;
     PollLoop m_poll;
     SongRoad m_road;
+    KaraokeFeature m_karaoke;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.

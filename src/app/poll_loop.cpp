@@ -19,6 +19,8 @@ void PollLoop::onPollTick() {
         m_state.previousPlayerTitle = m_state.playerTitle;
         m_status = m_player.query();
         Player(m_status.playerId, m_status.playerName);
+        // The karaoke clock follows the player's position.
+        m_app.karaoke().playerSeen(m_status, equalsNoCase(m_status.songText, m_state.handledTitle));
         m_state.playerTitle = m_status.songText;
         if (!equalsNoCase(m_state.playerTitle, m_state.previousPlayerTitle)) {
             renameOnChange();
@@ -40,9 +42,9 @@ bool PollLoop::isNewSong() const {
 void PollLoop::closePreviousSong() {
     ++m_state.playerChanges;
     m_app.closeDownload();
-    m_app.closeKaraokeRecording();
     m_app.window().layoutWindow();
     m_app.restartKaraokeClock();
+    m_app.karaoke().songChanged();
     m_app.setButtonEnabled("next", true);
     m_app.window().setProgress(0);
 }

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -141,6 +142,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_lstKaraoke->setObjectName(QStringLiteral("lstKaraoke"));
     m_lstKaraoke->viewport()->setMouseTracking(true);
     m_lstKaraoke->viewport()->installEventFilter(this);
+    m_lstKaraoke->installEventFilter(this);
     m_lblKarInstr = new QLabel(m_frmKaraoke);
     m_lblKarInstr->setObjectName(QStringLiteral("lblKarInstr"));
     m_lblKarInstr->setWordWrap(true);
@@ -153,6 +155,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     adjusterRow->setContentsMargins(0, 0, 0, 0);
     m_karaokeAdj = new QScrollBar(Qt::Horizontal, m_frmAdjuster);
     m_karaokeAdj->setObjectName(QStringLiteral("KaraokeAdj"));
+    // Ticks: -10 s to +10 s in steps of one second.
+    m_karaokeAdj->setRange(-50, 50);
+    m_karaokeAdj->setSingleStep(5);
+    m_karaokeAdj->setPageStep(5);
     adjusterRow->addWidget(m_karaokeAdj);
     m_frmAdjuster->hide();
 
@@ -434,6 +440,12 @@ void MainWindow::buildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Recording: the key is released once the list's selection has moved.
+    if (event->type() == QEvent::KeyRelease && watched == m_lstKaraoke && m_app) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up)
+            m_app->karaoke().onListKey(key == Qt::Key_Down, m_lstKaraoke->currentRow());
+    }
     if (event->type() == QEvent::MouseMove &&
         (watched == m_text1->viewport() || watched == m_lstKaraoke->viewport())) {
         auto* source = static_cast<QWidget*>(watched);

@@ -95,6 +95,27 @@ void MainWindow::connectCommands() {
     for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
                             m_menuEntries.value(QStringLiteral("skarline"))})
         onTrigger(toggle, [this](bool on) { m_karaokeLine->showKaraokeLine(on); });
+    // Karaoke recording mode, the bar's alignment, and the karaoke list's keys and clicks.
+    onTrigger(m_buttons.value(QStringLiteral("karaoke")), [this](bool pressed) {
+        if (m_app) m_app->karaoke().toggleRecording(pressed);
+    });
+    const QList<QAction*> alignments = findChildren<QAction*>(QStringLiteral("mnu_kalig"));
+    for (int i = 0; i < alignments.size(); ++i)
+        onTrigger(alignments[i], [this, i] {
+            if (m_app) m_app->karaoke().setLineAlignment(i == 0 ? 0 : 2);  // Left, Center
+        });
+    connect(m_lstKaraoke, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (m_app) m_app->karaoke().onRowClicked(m_lstKaraoke->row(item));
+    });
+    connect(m_lstKaraoke, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_app) m_app->toggleCompactMode();
+    });
+    m_lstKaraoke->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lstKaraoke, &QWidget::customContextMenuRequested, this,
+            [this] { m_mnuPopup->popup(QCursor::pos()); });
+    connect(m_karaokeAdj, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_app) m_app->karaoke().onAdjusterChanged(value);
+    });
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
         onTrigger(encodings[i], [this, i] {
@@ -127,17 +148,15 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album",   "fulltext",   "artist",    "blogger",
-                                           "karaoke", "getkaraoke", "Properties"};
+    static const char* const kButtons[] = {"album",   "fulltext",   "artist",
+                                           "blogger", "getkaraoke", "Properties"};
     static const char* const kDropdownItems[] = {
-        "fulltext",    "amazon",   "olga",     "cover",  "full",
-        "songfacts",   "posters",  "allmusic", "submit", "internetsearch",
-        "cachesearch", "fetchkar", "delkar",   "subkar", "listkar"};
+        "fulltext", "amazon", "olga",           "cover",       "full",     "songfacts", "posters",
+        "allmusic", "submit", "internetsearch", "cachesearch", "fetchkar", "subkar",    "listkar"};
     static const char* const kMenuEntries[] = {
-        "postit",      "cacheinfo",  "mnuExport",      "mnuSaveTag", "mnu_kalignment",
-        "scrolling",   "getkaraoke", "full",           "AMG",        "cover",
-        "mnuChords",   "mnuposter",  "mnupreferences", "mFailed",    "ivoting",
-        "updateindex", "mnucleanup", "karfetch",       "karlist"};
+        "postit",  "cacheinfo",   "mnuExport",  "mnuSaveTag", "getkaraoke",     "full",
+        "AMG",     "cover",       "mnuChords",  "mnuposter",  "mnupreferences", "mFailed",
+        "ivoting", "updateindex", "mnucleanup", "karfetch",   "karlist"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);

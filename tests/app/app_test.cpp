@@ -240,7 +240,7 @@ TEST_P(KaraokeIndexAgeTest, WarnsOnlyPastSixtyDays) {
     clock.current = std::chrono::file_clock::to_sys(modified) + std::chrono::hours(24 * c.days) +
                     std::chrono::hours(1);
     load();
-    EXPECT_EQ(app->karaokeIndex(), "index bytes");
+    EXPECT_EQ(app->karaoke().index(), "index bytes");
     EXPECT_EQ(view.menuVisible["updateindex"], c.notice);
     const std::string warning = app->LangText(59, std::to_string(c.days));
     EXPECT_EQ(view.popupText == warning, c.notice);

@@ -324,9 +324,12 @@ TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
     EXPECT_FALSE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
     EXPECT_FALSE(window.dropdownItem(QStringLiteral("fetchkar"))->isEnabled());
-    // The player panel enables "karaoke" for a known player; it waits for its feature.
+    // A later feature's entry stays greyed when the core enables it.
+    window.setButtonEnabled("getkaraoke", true);
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("getkaraoke"))->isEnabled());
+    // Karaoke recording has landed: a known player enables it.
     window.setButtonEnabled("karaoke", true);
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());
     window.setMenuEnabled("mnucleanup", true);
     EXPECT_FALSE(window.menuEntry(QStringLiteral("mnucleanup"))->isEnabled());
     EXPECT_TRUE(window.dropdownItem(QStringLiteral("google"))->isEnabled());
