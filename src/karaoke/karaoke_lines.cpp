@@ -26,7 +26,9 @@ KaraokeLines::KaraokeLines(std::string_view viewText, int filterDigits) {
 
 std::optional<RowMatch> findKaraokeRow(const KaraokeLines& lines, int currentLine,
                                        std::string_view key) {
-    if (key.empty()) return std::nullopt;
+    // Before the first row (-1) up to just out of reach behind the last.
+    if (key.empty() || currentLine < -1 || currentLine > lines.count() + kRowsBack)
+        return std::nullopt;
     const int lastAhead = std::min(currentLine + kRowsAhead, lines.count() - 1);
     for (int row = std::max(currentLine + 1, 0); row <= lastAhead; ++row) {
         if (!sameLineKey(lines.key(row), key)) continue;

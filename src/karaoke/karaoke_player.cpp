@@ -180,8 +180,8 @@ void KaraokePlayer::onDownKey(int row, double now) {
 }
 
 void KaraokePlayer::onUpKey(int row) {
+    if (!m_karaokeMode || !m_lines.contains(row) || !m_lines.contains(row + 1)) return;
     const int left = row + 1;
-    if (!m_karaokeMode || !m_lines.contains(left)) return;
     const std::string_view key = m_lines.key(left);
     std::string& stamp = m_stamps[static_cast<std::size_t>(left)];
     if (key.empty()) {
@@ -251,6 +251,8 @@ SongEnd KaraokePlayer::songChanged(const SongEndContext& context, double now) {
         end.recording = finishRecording(context);
         m_karaokeMode = false;
     }
+    // The karaoke was the old song's: nothing plays until the new song's lyrics are shown.
+    clearKaraoke();
     RestartKaraoke(now);
     return end;
 }

@@ -142,7 +142,8 @@ public:
     AdjusterChange adjust(int requested);
 
     // --- The song ends (poll loop, at a song change): the loaded karaoke's
-    // and the recording's end as decisions, the adjuster back at 0, then
+    // and the recording's end as decisions, the adjuster back at 0, the
+    // karaoke unloaded (KaraokeLoad brings the new song's), then
     // RestartKaraoke(now).
     SongEnd songChanged(const SongEndContext& context, double now);
 

@@ -12,6 +12,7 @@ namespace {
 
 std::vector<std::string> rowsOf(const KaraokeLines& lines) {
     std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(lines.count()));
     for (int row = 0; row < lines.count(); ++row) rows.push_back(lines.line(row));
     return rows;
 }

@@ -24,6 +24,7 @@ std::string shown(int row) { return " " + kHarbourRows[static_cast<std::size_t>(
 
 std::vector<std::string> shownRows(const std::vector<int>& rows) {
     std::vector<std::string> lines;
+    lines.reserve(rows.size());
     for (const int row : rows) lines.push_back(shown(row));
     return lines;
 }
@@ -245,6 +246,16 @@ TEST_F(KaraokePlaybackTest, DisplayingTheLyricsAgainCatchesUpInOneTick) {
     EXPECT_EQ(host.shown.size(), before);  // still row 4: nothing new to show
     playTo(16.25);
     EXPECT_EQ(host.shown.back(), shown(5));
+}
+
+TEST_F(KaraokePlaybackTest, TheNextSongPlaysNothingUntilItsLyricsAreShown) {
+    load(kHarbourKaraoke);
+    playTo(2);
+    player.songChanged({"Next - Song", "http://127.0.0.1/"}, now);
+    EXPECT_FALSE(player.karaokeLoaded());
+    const std::size_t before = host.shown.size();
+    playFor(10);
+    EXPECT_EQ(host.shown.size(), before);
 }
 
 TEST_F(KaraokePlaybackTest, AHundredThousandRecordsPlayThrough) {

@@ -34,7 +34,7 @@ protected:
     }
     // The poll loop takes the same song up again from its start.
     SongEnd nextSong() {
-        const SongEnd end = player.songChanged({"Harbour - Song", "http://127.0.0.1:8642/"}, now);
+        SongEnd end = player.songChanged({"Harbour - Song", "http://127.0.0.1:8642/"}, now);
         songStart = now;
         return end;
     }
