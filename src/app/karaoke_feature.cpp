@@ -122,6 +122,7 @@ void KaraokeFeature::lyricsShown() {
     const SongState& song = m_app.pollLoop().state();
     if (song.serial == m_checkedSong) return;
     m_checkedSong = song.serial;
+    if (!m_player.karaokeLoaded()) importTimedLyricsBesideTheSong();
     const bool local =
         !m_player.songFiles().karaoke.empty() && fileExists(m_player.songFiles().karaoke);
     const Options& options = m_app.options();
@@ -251,6 +252,16 @@ void KaraokeFeature::importText(const std::string& content, bool interactive) {
     if (!outcome.imported) return;
     load();
     m_app.Say(text(outcome.report));
+}
+
+void KaraokeFeature::importTimedLyricsBesideTheSong() {
+    const std::string& playing = m_app.pollLoop().playerStatus().playingFile;
+    const std::size_t dot = playing.rfind('.');
+    if (playing.empty() || dot == std::string::npos || playing.find('/', dot) != std::string::npos)
+        return;
+    std::string content;
+    const std::string beside = playing.substr(0, dot) + ".lrc";
+    if (fileExists(beside) && readFile(beside, content, kLrcInputCap)) importTimedLyrics(content);
 }
 
 bool KaraokeFeature::importTimedLyrics(const std::string& content) {

@@ -76,6 +76,8 @@ private:
     void load();
     void showAvailability(bool localFileExists);
     bool importTimedLyrics(const std::string& text);
+    // Timed lyrics in a ".lrc" file beside the playing file, for a song without karaoke.
+    void importTimedLyricsBesideTheSong();
 
     App& m_app;
     MainWindowView& m_window;
