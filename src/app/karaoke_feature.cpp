@@ -180,8 +180,10 @@ void KaraokeFeature::toggleRecording(bool pressed) {
         m_app.Say(m_app.LangText(kTextRecordingOn));
         m_app.PopUp(m_app.LangText(kTextRecordingHowTo),
                     m_app.options().ServiceRoot + kRecordingHelpPage, "u");
-        m_list.selectKaraokeRow(0, 0);
+        // Nothing selected: the first Down selects, and stamps, the first line. (A list
+        // taking the focus selects its first row, so the focus comes first.)
         m_list.focusKaraokeList();
+        m_list.selectKaraokeRow(-1, 0);
     } else {
         m_app.Say(m_app.LangText(kTextRecordingOff));
         m_app.timers().start(TimerId::Timer2, kHidePopupMs);
