@@ -193,6 +193,38 @@ TEST_F(KaraokeSession, TimedLyricsBesideThePlayingFileBecomeItsKaraoke) {
     EXPECT_EQ(row(), 0);
 }
 
+TEST_F(KaraokeSession, ImportedKaraokeAsksOnceAndRemembersTheAnswer) {
+    app.reset();
+    start("[SongLengthNag] 2\r\n[OriginalLyricsNag] 0\r\n");
+    const std::string heath = "Heath - Juniper";
+    cache(heath, fourLines("Juniper"));
+    startSong(heath);
+    const std::string karaoke = "karaoke:" + record(10, "Al") + record(20, "Br") +
+                                ";185;someone;http://other.lyrics.test/juniper.html";
+    // Asked with a remember check box: yes, and remember it.
+    view.tickCheckBox = true;
+    view.answers.push_back(MessageAnswer::Yes);
+    app->KarImport(karaoke, true);
+    ASSERT_EQ(view.messageRequests.size(), 1u);
+    EXPECT_NE(view.messageRequests.back().text.find("3:05"), std::string::npos);
+    EXPECT_EQ(view.messageRequests.back().checkBoxText, app->LangText(280));
+    EXPECT_EQ(splitKaraokeFields(getPhile(karaokeFile(heath))).author, "someone");
+    EXPECT_EQ(view.statusText["status"], app->LangText(221));
+    EXPECT_NE(getPhile(home.file("settings.txt")).find("[SongLengthNag] 1"), std::string::npos);
+    // The lyrics came from another site, but the setting says no: nothing is downloaded.
+    EXPECT_TRUE(web.requested.empty());
+
+    // The remembered answer: the next import asks nothing. A text without a
+    // numeric length is no karaoke and changes nothing.
+    app->KarImport("karaoke:" + record(5, "Al") + ";60;;", true);
+    EXPECT_EQ(view.messageRequests.size(), 1u);
+    EXPECT_EQ(decodeTimeCode(splitKaraokeFields(getPhile(karaokeFile(heath))).records.substr(0, 2)),
+              5);
+    app->KarImport("karaoke:" + record(7, "Al") + ";long;;", true);
+    EXPECT_EQ(decodeTimeCode(splitKaraokeFields(getPhile(karaokeFile(heath))).records.substr(0, 2)),
+              5);
+}
+
 TEST_F(KaraokeSession, RecordingWithoutLyricsIsRefusedAndADeclinedOneLeavesNoFile) {
     // No song yet: the toggle is released again.
     app->karaoke().toggleRecording(true);
