@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <type_traits>
 
 namespace cb {
@@ -16,11 +18,23 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
         return nullptr;
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
-    // Writers wait for each other instead of failing at once; NORMAL is safe
-    // with WAL (a power cut may lose the last commits, never the file).
+    // Writers wait for each other instead of failing at once.
     sqlite3_busy_timeout(db, 10000);
-    if (!connection->runScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                               "PRAGMA foreign_keys=ON;")) {
+    // WAL is kept in the file. Turning it on needs the file to itself, and
+    // SQLite does not wait for that: a second process opening a new file at
+    // the same moment tries again.
+    bool wal = false;
+    for (int attempt = 0; attempt < 200 && !wal; ++attempt) {
+        SqlRows mode;
+        wal = connection->run("PRAGMA journal_mode=WAL", {}, &mode) && mode.text(0, 0) == "wal";
+        if (!wal) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (!wal) {
+        error = "the database cannot use write-ahead logging here: " + path;
+        return nullptr;
+    }
+    // NORMAL is safe with WAL: a power cut may lose the last commits, never the file.
+    if (!connection->runScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
         error = connection->lastError();
         return nullptr;
     }
