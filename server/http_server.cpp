@@ -68,6 +68,13 @@ HttpServer::HttpServer(CommunityService& service, HttpServerOptions options)
     m_server->set_read_timeout(10);
     m_server->set_write_timeout(10);
     m_server->set_tcp_nodelay(true);
+    // The library would also share the port with any other process that asks
+    // (SO_REUSEPORT), so a second service on a busy port would take half its
+    // connections: only a quick restart may reuse the address.
+    m_server->set_socket_options([](int socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
 
     auto answer = [this](const httplib::Request& req, httplib::Response& res, std::string body) {
         ServiceRequest request;
