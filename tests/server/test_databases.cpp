@@ -98,13 +98,18 @@ public:
     void stop() {
         std::lock_guard lock(m_mutex);
         if (m_pid > 0) {
-            // The postmaster itself: the wrapper may not pass signals on.
+            // The postmaster itself; the wrapper ends with it (told to end
+            // first, runuser would wait two seconds for its child).
             std::ifstream pidFile(m_folder + "/data/postmaster.pid");
             pid_t postmaster = 0;
             if (pidFile >> postmaster && postmaster > 0) ::kill(postmaster, SIGQUIT);
-            ::kill(m_pid, SIGTERM);
             int status = 0;
-            ::waitpid(m_pid, &status, 0);
+            for (int wait = 0; wait < 200 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+            }
             m_pid = -1;
         }
         if (!m_folder.empty()) {
