@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -33,7 +34,8 @@ public:
         std::unique_ptr<SqlConnection> m_connection;
     };
 
-    // Waits until a connection is free.
+    // Waits until a connection is free; waiting threads are served in the
+    // order they came, so none waits behind a stream of later ones.
     Lease lease();
     SqlEngine engine() const { return m_engine; }
 
@@ -43,6 +45,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<SqlConnection>> m_free;
+    std::uint64_t m_nextTicket = 0;
+    std::uint64_t m_serving = 0;
     SqlEngine m_engine;
 };
 
