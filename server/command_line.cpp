@@ -70,6 +70,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             line.publicUrl = value.ends_with("/") ? value : value + "/";
+        } else if (name == "--trust-proxy") {
+            for (std::size_t from = 0; from <= value.size();) {
+                std::size_t comma = value.find(',', from);
+                if (comma == std::string::npos) comma = value.size();
+                if (comma > from) line.trustedProxies.push_back(value.substr(from, comma - from));
+                from = comma + 1;
+            }
         } else if (name == "--threads" || name == "--connections" || name == "--refresh") {
             const auto n = number(value, name == "--refresh" ? 0 : 1, 4096);
             if (!n) {
@@ -104,6 +111,9 @@ Options:
   --public-url URL      the address people reach the service at, for the
                         published pages and their site filter
                         (default http:// + the listen address)
+  --trust-proxy ADDRESS[,ADDRESS]
+                        reverse proxies in front: requests through them count
+                        as coming from the client their X-Forwarded-For names
   --threads N           request threads (default 64)
   --connections N       database connections (default 8)
   --refresh SECONDS     how often to pick up changes made by the admin

@@ -18,6 +18,7 @@ struct CommandLine {
     std::size_t threads = 64;
     std::size_t connections = 8;
     int refreshSeconds = 5;
+    std::vector<std::string> trustedProxies;
     bool quiet = false;
     bool help = false;
     std::vector<std::string> admin;  // the admin command and its arguments

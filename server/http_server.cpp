@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -58,6 +59,25 @@ std::string loggedPath(std::string_view target) {
     return out;
 }
 
+std::string clientAddress(const std::string& connectionAddress, std::string_view forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    auto trusted = [&](std::string_view address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
+               trustedProxies.end();
+    };
+    if (!trusted(connectionAddress)) return connectionAddress;
+    std::string_view rest = forwardedFor;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.rfind(',');
+        std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+        while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+        while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+        if (!entry.empty() && !trusted(entry)) return std::string(entry);
+    }
+    return connectionAddress;
+}
+
 HttpServer::HttpServer(CommunityService& service, HttpServerOptions options)
     : m_service(service), m_options(std::move(options)), m_server(std::make_unique<Server>()) {
     const std::size_t threads = m_options.threads == 0 ? 1 : m_options.threads;
@@ -83,7 +103,8 @@ HttpServer::HttpServer(CommunityService& service, HttpServerOptions options)
         request.rawPath = req.target.substr(0, question);
         if (question != std::string::npos) request.query = req.target.substr(question + 1);
         request.body = std::move(body);
-        request.remoteAddress = req.remote_addr;
+        request.remoteAddress = clientAddress(
+            req.remote_addr, req.get_header_value("X-Forwarded-For"), m_options.trustedProxies);
         request.ifNoneMatch = req.get_header_value("If-None-Match");
         ServiceReply reply = m_service.handle(request);
 
@@ -106,7 +127,8 @@ HttpServer::HttpServer(CommunityService& service, HttpServerOptions options)
         } else if (reply.sharedBody) {
             res.set_content(*reply.sharedBody, reply.contentType);
         } else {
-            res.set_content(std::move(reply.body), reply.contentType);
+            res.body = std::move(reply.body);
+            res.set_header("Content-Type", reply.contentType);
         }
     };
 
@@ -145,9 +167,11 @@ HttpServer::HttpServer(CommunityService& service, HttpServerOptions options)
             std::tm utc{};
             gmtime_r(&now, &utc);
             std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-            const std::string line = std::string(stamp) + " " + req.remote_addr + " " + req.method +
-                                     " " + loggedPath(req.target) + " " +
-                                     std::to_string(res.status) + "\n";
+            const std::string client = clientAddress(
+                req.remote_addr, req.get_header_value("X-Forwarded-For"), m_options.trustedProxies);
+            const std::string line = std::string(stamp) + " " + client + " " + req.method + " " +
+                                     loggedPath(req.target) + " " + std::to_string(res.status) +
+                                     "\n";
             std::lock_guard lock(m_logMutex);
             std::fputs(line.c_str(), stderr);
         });

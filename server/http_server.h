@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/community_service.h"
 
@@ -20,11 +21,20 @@ struct HttpServerOptions {
     // Largest request body taken; the biggest lyrics fit many times over.
     std::size_t maxBodyBytes = 1 << 20;
     bool logRequests = true;
+    // Reverse proxies in front (their addresses): a request through one of
+    // them comes from the client its X-Forwarded-For names.
+    std::vector<std::string> trustedProxies;
 };
 
 // The log line's path: no query, no account data (the program puts a
 // password into the "mylyrics/" address), no control characters.
 std::string loggedPath(std::string_view target);
+
+// The client a request comes from: the connection's address, or behind a
+// trusted proxy the right-most X-Forwarded-For entry that is no trusted proxy
+// itself (entries further left are whatever the client claimed).
+std::string clientAddress(const std::string& connectionAddress, std::string_view forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
 
 class HttpServer {
 public:

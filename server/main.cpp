@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     options.port = line->port;
     options.threads = line->threads;
     options.logRequests = !line->quiet;
+    options.trustedProxies = line->trustedProxies;
     cb::HttpServer server(service, options);
     if (!server.bind(error)) {
         std::cerr << "cantabox-service: " << error << "\n";
@@ -114,8 +115,9 @@ int main(int argc, char** argv) {
               << (storage->engine() == cb::SqlEngine::Postgres ? " (PostgreSQL)" : " (SQLite)")
               << "\n";
     const bool served = server.serve();
-    // Served until a signal, or failed: either way the waiting thread ends.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // Served until a signal, or failed: either way the waiting thread ends
+    // (SIGINT is one it waits for).
+    pthread_kill(stopper.native_handle(), SIGINT);
     stopper.join();
     std::cerr << "cantabox-service: stopped\n";
     return served ? 0 : 1;

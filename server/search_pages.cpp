@@ -100,10 +100,20 @@ std::string searchResultsPage(std::string_view query, const std::vector<LyricsEn
     for (const LyricsEntry& entry : entries) {
         ++number;
         const std::string n = std::to_string(number);
-        page += "<p><b>" + n + "</b><a href=\"/pda/url?sa=U&amp;start=" + n +
-                "&amp;q=" + htmlEscape(publishedAddress(publicRoot, entry.id)) + "&amp;e=" + n +
-                "\" target=nw>" + htmlEscape(entry.artist) + " - " + htmlEscape(entry.song) +
-                " Lyrics</a></p>\n";
+        // The redirect wrapper the program looks for around each address.
+        page += "<p><b>";
+        page += n;
+        page += "</b><a href=\"/pda/url?sa=U&amp;start=";
+        page += n;
+        page += "&amp;q=";
+        page += htmlEscape(publishedAddress(publicRoot, entry.id));
+        page += "&amp;e=";
+        page += n;
+        page += "\" target=nw>";
+        page += htmlEscape(entry.artist);
+        page += " - ";
+        page += htmlEscape(entry.song);
+        page += " Lyrics</a></p>\n";
     }
     page += "<p><b></b><a href=\"/cantabox/\">Cantabox community lyrics</a></p>\n</body></html>\n";
     return page;

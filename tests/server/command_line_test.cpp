@@ -57,6 +57,39 @@ TEST(CommandLine, BadValuesAreRefused) {
     }
 }
 
+TEST(CommandLine, TrustedProxiesAreAList) {
+    std::string error;
+    const auto line = parseCommandLine({"--trust-proxy", "127.0.0.1,::1"}, error);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+}
+
+struct ClientCase {
+    std::string name;
+    std::string connection;
+    std::string forwardedFor;
+    std::string client;
+};
+
+class ClientAddresses : public testing::TestWithParam<ClientCase> {};
+
+TEST_P(ClientAddresses, TrustOnlyWhatTheProxiesAdded) {
+    EXPECT_EQ(
+        clientAddress(GetParam().connection, GetParam().forwardedFor, {"10.0.0.1", "10.0.0.2"}),
+        GetParam().client);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientAddresses,
+    testing::Values(ClientCase{"Direct", "198.51.100.7", "", "198.51.100.7"},
+                    ClientCase{"DirectClaimIgnored", "198.51.100.7", "203.0.113.9", "198.51.100.7"},
+                    ClientCase{"ThroughTheProxy", "10.0.0.1", "203.0.113.9", "203.0.113.9"},
+                    ClientCase{"ForgedEntryOnTheLeft", "10.0.0.1", "1.2.3.4, 203.0.113.9",
+                               "203.0.113.9"},
+                    ClientCase{"TwoProxies", "10.0.0.1", "203.0.113.9,10.0.0.2", "203.0.113.9"},
+                    ClientCase{"ProxyWithoutHeader", "10.0.0.1", "", "10.0.0.1"}),
+    [](const testing::TestParamInfo<ClientCase>& row) { return row.param.name; });
+
 TEST(RequestLog, KeepsNoQueryNorAccountData) {
     EXPECT_EQ(loggedPath("/cantabox/testlogin.php?login=a&password=secret"),
               "/cantabox/testlogin.php");

@@ -185,7 +185,9 @@ TEST_P(CommunitySession, ManyRequestsInARowKeepTheIndexRight) {
     }
     const std::vector<KaraokeEntry> all = storage().recentKaraoke(100);
     for (const KaraokeEntry& k : all)
-        if (k.song.ends_with("0")) ASSERT_TRUE(storage().removeKaraoke(k.id));
+        if (k.song.ends_with("0")) {
+            ASSERT_TRUE(storage().removeKaraoke(k.id));
+        }
     service().refresh();
     const std::string index = get("/cantabox/kl.dbx").body;
     EXPECT_EQ(index.size(), 36u * 5);

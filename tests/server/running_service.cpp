@@ -64,6 +64,7 @@ void ServiceOnEngine::SetUp() {
     options.port = 0;
     options.threads = 16;
     options.logRequests = false;
+    configure(options);
     m_server = std::make_unique<HttpServer>(*m_service, options);
     ASSERT_TRUE(m_server->bind(error)) << error;
     m_service->setPublicRoot(root());

@@ -34,6 +34,8 @@ std::string query(const std::vector<std::pair<std::string, std::string>>& fields
 class ServiceOnEngine : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
+    // A test's own HTTP server settings.
+    virtual void configure(HttpServerOptions&) {}
     void TearDown() override;
 
     Reply get(const std::string& target, const httplib::Headers& headers = {});

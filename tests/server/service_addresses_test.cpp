@@ -244,6 +244,28 @@ TEST_P(ServiceAddresses, VotesCountOncePerVoter) {
     EXPECT_FALSE(contains(badValue, "thanks") || contains(badValue, "double")) << badValue;
 }
 
+class BehindAProxy : public ServiceOnEngine {
+protected:
+    void configure(HttpServerOptions& options) override { options.trustedProxies = {"127.0.0.1"}; }
+};
+
+TEST_P(BehindAProxy, EachClientOfTheProxyVotesOnce) {
+    const std::string records = karaokeRecords();
+    ASSERT_EQ(postKaraoke("anonymous", "lyricist", kArtist, kSong, records, kSongTime).body,
+              "posted");
+    const std::string vote =
+        "/cantabox/karvote1.php?karaoke=" + encode(records.substr(0, 30)) + "&v=n&url=";
+    EXPECT_EQ(get(vote, {{"X-Forwarded-For", "203.0.113.5"}}).body, "thanks");
+    EXPECT_EQ(get(vote, {{"X-Forwarded-For", "203.0.113.5"}}).body, "double");
+    EXPECT_EQ(get(vote, {{"X-Forwarded-For", "203.0.113.6"}}).body, "thanks");
+    // A client cannot pose as another by adding entries of its own.
+    EXPECT_EQ(get(vote, {{"X-Forwarded-For", "198.51.100.1, 203.0.113.6"}}).body, "double");
+    EXPECT_EQ(storage().recentKaraoke(1).at(0).votesDown, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BehindAProxy, testing::Values(Engine::Sqlite, Engine::Postgres),
+                         engineName);
+
 TEST_P(ServiceAddresses, BetterVotedKaraokeIsFetchedFirst) {
     const std::string first = karaokeRecords();
     const std::string second = recordsFor(kLyricsLines, {55, 125, 305, 425, 565, 755});
