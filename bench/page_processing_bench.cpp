@@ -43,11 +43,13 @@ public:
     void Say(const std::string&) override {}
     void SayTemp(const std::string&) override {}
     void PopUp(const std::string&, const std::string&, const std::string&) override {}
-    void setStatusPicture(const std::string&, const std::string&) override {}
-    void setStatusToolTip(const std::string&, const std::string&) override {}
-    void setButtonEnabled(const std::string&, bool) override {}
-    bool buttonEnabled(const std::string&) const override { return true; }
-    void setFilterItemEnabled(bool) override {}
+    void searchStarted() override {}
+    void candidateChosen() override {}
+    void candidatesLeft(bool) override {}
+    bool nextAllowed() const override { return true; }
+    void noLyricsFound() override {}
+    void lyricsCleaned(const std::string&) override {}
+    void filterCutAvailable() override {}
     void setSongTitleField(const std::string&) override {}
     MessageAnswer messageBox(const std::string&, MessageButtons, MessageIcon) override {
         return MessageAnswer::Cancel;

@@ -90,9 +90,9 @@ void BM_UncachedSongRoad(benchmark::State& state) {
         test::FakePlayer player;
         QtSocket socket;
         CurlHttpClient http;
-        App app(
-            Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-            Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
+        App app(Platform{view.views(), timers, clock, hotKeys, registry, instance, shell, player,
+                         socket, http},
+                Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
         app.load();
         std::string found;
         bool done = false;

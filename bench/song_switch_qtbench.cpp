@@ -32,7 +32,8 @@ void BM_SongSwitchToCachedLyrics(benchmark::State& state) {
     test::FakeSocket socket;
     test::FakeHttpClient http;
     MprisPlayerSource player(QDBusConnection::sessionBus(), QStringLiteral("cantaboxbench"));
-    App app(Platform{view, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
+    App app(Platform{view.views(), timers, clock, hotKeys, registry, instance, shell, player,
+                     socket, http},
             Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
     if (app.load() != App::LoadOutcome::Running) {
         state.SkipWithError("start-up failed");

@@ -104,8 +104,8 @@ struct Adapters {
         x11Keys = x11.get();
         hotKeys = std::move(x11);
     }
-    cb::Platform platform(cb::View& view, cb::InstanceGuard& instance, cb::PlayerSource& player) {
-        return cb::Platform{view,     timers, clock,  *hotKeys, registry,
+    cb::Platform platform(cb::Views views, cb::InstanceGuard& instance, cb::PlayerSource& player) {
+        return cb::Platform{views,    timers, clock,  *hotKeys, registry,
                             instance, shell,  player, socket,   http};
     }
     void wire(cb::App& app, bool verbose) {
@@ -127,7 +127,7 @@ int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
     NoInstanceGuard instance;
     NoPlayer player;
     Adapters adapters(false);
-    cb::App app(adapters.platform(view, instance, player), folders, {});
+    cb::App app(adapters.platform(view.views(), instance, player), folders, {});
     adapters.wire(app, verbose);
     // A lookup reads the user's settings and leaves settings.txt as it was.
     app.setSettingsReadOnly(true);
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
                                 folders.program + "/.cantabox.lock");
     cb::MprisPlayerSource player;
     Adapters adapters(true);
-    cb::App app(adapters.platform(window, instance, player), folders, arguments);
+    cb::App app(adapters.platform(window.views(), instance, player), folders, arguments);
     adapters.wire(app, verbose);
     // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
     cb::SignalWatcher endOnSignal([&app](int) { app.exitProgram(); });

@@ -24,28 +24,21 @@
 namespace cb {
 
 namespace {
+
+// Where the toolbar's arrangement is kept: the buttons shown, by key, in order.
+constexpr const char* kToolbarLayoutKey =
+    "HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1";
 constexpr int kKaraokeClockMs = 50;
 
-// The network and proxy settings of the options record.
-HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
-    HttpOptions http;
-    http.isNetwork = options.IsNetwork;
-    http.userAgent = std::move(userAgent);
-    http.useProxy = options.UseProxy;
-    http.proxyServer = options.ProxyServer;
-    http.proxyPort = options.ProxyPort;
-    http.proxyUserName = options.ProxyUserName;
-    http.proxyPassword = options.ProxyPassword;
-    return http;
-}
-
-constexpr int kKaraokeIndexMaxAgeDays = 60;
 constexpr std::size_t kLanguageFileCap = 1024 * 1024;
-constexpr std::size_t kKaraokeIndexCap = 64 * 1024 * 1024;
 }  // namespace
 
 App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
-    : m_view(platform.view),
+    : m_window(platform.views.window),
+      m_lyricsView(platform.views.lyrics),
+      m_karaokeLine(platform.views.karaokeLine),
+      m_dialogs(platform.views.dialogs),
+      m_tray(platform.views.tray),
       m_timers(platform.timers),
       m_clock(platform.clock),
       m_hotKeys(platform.hotKeys),
@@ -56,11 +49,11 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_http(platform.http),
       m_folders(std::move(folders)),
       m_arguments(std::move(arguments)),
-      m_notices(m_view, m_timers, m_options),
+      m_notices(m_window, m_timers, m_options),
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
-      m_downloader(platform.socket, m_clock, *this, m_options),
-      m_retrieval(*this) {
+      m_road(*this, platform.socket, m_clock, m_http, m_options),
+      m_karaoke(*this, platform.views, m_clock) {
     buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
@@ -105,11 +98,11 @@ App::LoadOutcome App::load() {
     applyLoadedAppearance();
     if (!SetLang(m_options.Language)) {
         m_ended = true;
-        m_view.endProgram();
+        m_window.endProgram();
         return LoadOutcome::Ended;
     }
     // 8.
-    m_view.setPopupLinkCaption(LangText(243) + " \u00BB\u00BB");
+    m_window.setPopupLinkCaption(LangText(243) + " \u00BB\u00BB");
     // 9. Started by the player's plug-in while the user does not want that.
     if (fromWinamp() && !m_options.StartWithWinamp) {
         unload();
@@ -124,44 +117,45 @@ App::LoadOutcome App::load() {
     findVisualiser();
     // 13.
     if (fileExists(m_folders.program + "/vexo.exe") || fileExists(m_folders.program + "/vexo"))
-        m_view.addToolbarButton("vexo", "vexo", "VEXO - Lyrics Organizer");
+        m_window.addToolbarButton("vexo", "vexo", "VEXO - Lyrics Organizer");
     // 14.
-    m_view.setLyricsDropEnabled(true);
+    m_lyricsView.setLyricsDropEnabled(true);
     // 15. The first start creates the settings file here.
-    m_view.setWrapToolbar(m_options.WrapToolbar);
-    m_view.setKeywordListOnMain(m_options.KeywordOnMain);
-    m_view.setMiniToolbarEnabled(m_options.ShowmyLyrics);
-    m_view.placeKaraokeLine(m_options.KarLeft, m_options.KarTop, m_options.KarWidth,
-                            m_options.KarHeight, LangText(237));
-    m_view.layoutWindow();
+    m_window.setWrapToolbar(m_options.WrapToolbar);
+    m_window.setKeywordListOnMain(m_options.KeywordOnMain);
+    m_window.setMiniToolbarEnabled(m_options.ShowmyLyrics);
+    m_karaokeLine.placeKaraokeLine(m_options.KarLeft, m_options.KarTop, m_options.KarWidth,
+                                   m_options.KarHeight, LangText(237));
+    m_window.layoutWindow();
     SaveOptions();
     Say("");
-    m_view.hidePopup();
+    m_window.hidePopup();
     // 16.
     if (m_options.Compact) {
-        m_view.setCompact(true);
-        m_view.setMenuChecked("compact", true);
+        m_window.setCompact(true);
+        m_window.setMenuChecked("compact", true);
     }
-    m_view.setKeywordList(split(m_options.KeyWord, ";"));
+    m_window.setKeywordList(split(m_options.KeyWord, ";"));
     // 17.
-    m_view.setMessageHooks(true);
+    m_window.setMessageHooks(true);
     // 18. Ctrl+Shift+E.
     HotKeyActivate(kModControl | kModShift, 'E');
     // 19.
     MakeTray(m_options.MinimizeToTray);
-    m_view.setAlwaysOnTop(m_options.AlwaysOnTop);
-    m_view.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setAlwaysOnTop(m_options.AlwaysOnTop);
+    m_window.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setMenuChecked("scrolling", m_options.ScrollingOn);
     ShowConnectionState();
-    m_view.layoutWindow();
+    m_window.layoutWindow();
     // 20.
-    m_view.restoreToolbarLayout();
-    m_view.saveToolbarLayout();
+    restoreToolbarLayout();
+    saveToolbarLayout();
     // 21.
     int encodingIndex = 0;
     applyCharset(m_charset.SetCharset(encodingIndex, m_options.FontCharset));
-    m_view.setMenuVisible("postit", m_options.SaveCurrent == 2);
+    m_window.setMenuVisible("postit", m_options.SaveCurrent == 2);
     // 22.
-    m_view.focusSongTitleIfVisible();
+    m_window.focusSongTitleIfVisible();
     // 23.-24.
     PopUp(LangText(171), "", "d");
     CheckServiceStatus();
@@ -169,7 +163,7 @@ App::LoadOutcome App::load() {
     // 25.
     LoadFilters();
     // 26.
-    if (m_options.KarLineOn) m_view.showKaraokeLine(true);
+    if (m_options.KarLineOn) m_karaokeLine.showKaraokeLine(true);
     // 27.
     resetSongState();
     // 28.
@@ -183,29 +177,29 @@ App::LoadOutcome App::load() {
     m_timers.start(TimerId::Timer3, kKaraokeClockMs);
     // 31. The digest tables are compile-time constants.
     // 32.
-    loadKaraokeIndexFile();
+    m_karaoke.loadIndex();
     // 33.
-    m_view.applyDisplayFonts();
+    m_window.applyDisplayFonts();
     // 34. Tray mode starts hidden, unless there is no tray to come back from.
-    if (!(m_options.MinimizeToTray && m_view.trayAvailable())) m_view.showWindow();
+    if (!(m_options.MinimizeToTray && m_tray.trayAvailable())) m_window.showWindow();
     // 35.
-    m_view.setMenuVisible("mnuSaveTag", fileExists(m_folders.program + "/tarnwicktagger.exe") ||
-                                            fileExists(m_folders.program + "/tarnwicktagger"));
+    m_window.setMenuVisible("mnuSaveTag", fileExists(m_folders.program + "/tarnwicktagger.exe") ||
+                                              fileExists(m_folders.program + "/tarnwicktagger"));
     return m_ended ? LoadOutcome::Ended : LoadOutcome::Running;
 }
 
 void App::applyLoadedAppearance() {
-    m_view.applyAppearance(Appearance{m_options.FontName, m_options.FontSize, m_options.FontColor,
-                                      m_options.Background});
+    m_lyricsView.applyAppearance(Appearance{m_options.FontName, m_options.FontSize,
+                                            m_options.FontColor, m_options.Background});
     if (m_options.Top || m_options.Left || m_options.Height || m_options.Width) {
-        WindowRect rect = m_view.windowRect();
+        WindowRect rect = m_window.windowRect();
         rect.top = m_options.Top.value_or(rect.top);
         rect.left = m_options.Left.value_or(rect.left);
         rect.height = m_options.Height.value_or(rect.height);
         rect.width = m_options.Width.value_or(rect.width);
-        m_view.setWindowRect(rect);
+        m_window.setWindowRect(rect);
     }
-    if (m_options.KBarAlign) m_view.setKaraokeLineAlignment(*m_options.KBarAlign);
+    if (m_options.KBarAlign) m_karaokeLine.setKaraokeLineAlignment(*m_options.KBarAlign);
 }
 
 void App::findVisualiser() {
@@ -218,25 +212,13 @@ void App::findVisualiser() {
         return;
     }
     m_visualiserFile.clear();
-    m_view.setMenuVisible("mnuMilkDrop", false);
-    m_view.setButtonEnabled("milk", false);
+    m_window.setMenuVisible("mnuMilkDrop", false);
+    m_window.setButtonEnabled("milk", false);
 }
 
 void App::showStartMessage() {
     StartMessage message = m_serviceStatus.chooseStartMessage(m_options, m_clock.random());
     if (message.show) PopUp(message.text, message.link, "i");
-}
-
-void App::loadKaraokeIndexFile() {
-    const std::string path = m_folders.program + "/kl.dbx";
-    if (!fileExists(path)) return;
-    readFile(path, m_karaokeIndex, kKaraokeIndexCap);
-    int days = Oldness(path, m_clock.now());
-    if (m_options.KarAlerts && days > kKaraokeIndexMaxAgeDays) {
-        PopUp(LangText(59, std::to_string(days)), "", "i");
-        startKaraokeIndexUpdate();
-        m_view.setMenuVisible("updateindex", true);
-    }
 }
 
 bool App::fromWinamp() const {
@@ -249,8 +231,8 @@ bool App::queryUnload(bool fromUserClose) {
     bool proceed = true;
     if (fromUserClose && !m_exitFlag && m_options.MinimizeOnClose) {
         proceed = false;
-        m_view.minimizeWindow();
-        if (m_options.MinimizeToTray && m_view.trayAvailable()) m_view.hideWindow();
+        m_window.minimizeWindow();
+        if (m_options.MinimizeToTray && m_tray.trayAvailable()) m_window.hideWindow();
     }
     m_exitFlag = false;
     return proceed;
@@ -260,25 +242,24 @@ void App::unload() {
     if (m_unloaded) return;
     m_unloaded = true;
     closeDownload();
-    for (FetchId id : m_fetches) m_http.cancel(id);
-    m_fetches.clear();
+    m_road.cancelAllFetches();
     // The iTunes connection is always empty here.
-    m_view.setTrayIcon(false);
-    if (m_view.windowState() == WindowState::Normal) SaveOptions();
+    m_tray.setTrayIcon(false);
+    if (m_window.windowState() == WindowState::Normal) SaveOptions();
     HotKeyDeactivate();
-    m_view.setMessageHooks(false);
-    m_view.closeOtherWindows();
+    m_window.setMessageHooks(false);
+    m_window.closeOtherWindows();
     if (m_resetFlag) removeFile(settingsPath(m_folders.program));
     for (const std::string& file : m_printFiles) removeFile(file);
     for (int id = 0; id < kTimerCount; ++id) m_timers.stop(static_cast<TimerId>(id));
     m_ended = true;
-    m_view.endProgram();
+    m_window.endProgram();
 }
 
 void App::onTimer(TimerId id) {
     switch (id) {
         case TimerId::Timer1:
-            m_downloader.tick();
+            m_road.downloader().tick();
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.onPollTick();
             break;
@@ -289,14 +270,14 @@ void App::onTimer(TimerId id) {
             // About three seconds without the pointer moving hide compact mode's bars.
             if (++m_hideCounter >= 3) {
                 m_timers.stop(TimerId::timHide);
-                if (m_options.Compact) m_view.setBarsVisible(false);
+                if (m_options.Compact) m_window.setBarsVisible(false);
             }
             break;
         case TimerId::Timer2:
             m_notices.onPopupTimer();
             break;
         case TimerId::Timer3:
-            onKaraokeClockTick();
+            m_karaoke.onClockTick();
             break;
         case TimerId::timStatusbar:
             m_notices.onStatusTimer();
@@ -312,32 +293,32 @@ void App::onTimer(TimerId id) {
 }
 
 void App::onHotKey(int /*id*/) {
-    if (m_view.isForeground())
-        m_view.minimizeWindow();
+    if (m_window.isForeground())
+        m_window.minimizeWindow();
     else
-        m_view.restoreWindow();
+        m_window.restoreWindow();
 }
 
 void App::onTrayClicked(TrayClick click) {
-    m_view.bringToFront();
-    if (click == TrayClick::Right) m_view.showTrayMenu();
-    if (click == TrayClick::Double) m_view.restoreWindow();
+    m_window.bringToFront();
+    if (click == TrayClick::Right) m_tray.showTrayMenu();
+    if (click == TrayClick::Double) m_window.restoreWindow();
 }
 
 void App::onWindowStateChanged() {
-    WindowState state = m_view.windowState();
-    if (state == WindowState::Minimized && m_options.MinimizeToTray && m_view.trayAvailable()) {
-        m_view.hideWindow();
+    WindowState state = m_window.windowState();
+    if (state == WindowState::Minimized && m_options.MinimizeToTray && m_tray.trayAvailable()) {
+        m_window.hideWindow();
         return;
     }
-    m_view.setMenuEnabled("compact", state != WindowState::Maximized);
+    m_window.setMenuEnabled("compact", state != WindowState::Maximized);
 }
 
 void App::onLyricsPointerMoved(double y, double toolbarHeight, double statusBarTop) {
     if (!m_options.Compact) return;
     m_timers.stop(TimerId::timHide);
     m_hideCounter = 0;
-    m_view.setBarsVisible(y < toolbarHeight || y > statusBarTop);
+    m_window.setBarsVisible(y < toolbarHeight || y > statusBarTop);
 }
 
 void App::restartBarHiding() {
@@ -364,7 +345,7 @@ void App::onStatusPanelClicked(const std::string& key, const std::string& pictur
                                const std::string& text) {
     if (key == "status") {
         prepareReportMenu(text);
-        m_view.showReportMenu();
+        m_window.showReportMenu();
         resetReportMenu();
     } else if (key == "karavailable") {
         // A second click within 700 ms makes it a double click.
@@ -390,21 +371,32 @@ void App::onStatusPanelDoubleClicked(const std::string& key) {
 
 void App::prepareReportMenu(const std::string& statusText) {
     const std::string source = lyricsSource();
-    m_view.setMenuVisible("mCantfind", findNoCase(statusText, "found") != npos);
-    m_view.setMenuEnabled("mnucleanup", !source.empty() && source != "unknown");
+    m_window.setMenuVisible("mCantfind", findNoCase(statusText, "found") != npos);
+    m_window.setMenuEnabled("mnucleanup", !source.empty() && source != "unknown");
 }
 
 void App::resetReportMenu() {
-    m_view.setMenuVisible("mCantfind", false);
-    m_view.setMenuEnabled("mnucleanup", true);
+    m_window.setMenuVisible("mCantfind", false);
+    m_window.setMenuEnabled("mnucleanup", true);
 }
 
 void App::onToolbarRightClicked() {
     MsgBoxX(LangText(165), messageStyle(MessageButtons::Ok, MessageIcon::Information));
-    m_view.customizeToolbar();
+    m_window.customizeToolbar();
 }
 
-void App::onToolbarChanged() { m_view.saveToolbarLayout(); }
+void App::onToolbarChanged() { saveToolbarLayout(); }
+
+void App::restoreToolbarLayout() {
+    const std::string stored = m_registry.readKey(kToolbarLayoutKey);
+    if (!stored.empty()) m_window.setToolbarLayout(split(stored, ","));
+}
+
+void App::saveToolbarLayout() {
+    std::string keys;
+    for (const std::string& key : m_window.toolbarLayout()) keys += (keys.empty() ? "" : ",") + key;
+    m_registry.writeKey(kToolbarLayoutKey, keys);
+}
 
 void App::translateLyrics() {
     if (m_poll.state().key.song.empty() || m_lyricsText.empty()) {
@@ -417,15 +409,15 @@ void App::translateLyrics() {
 
 void App::exitProgram() {
     m_exitFlag = true;
-    m_view.postCloseRequest();
+    m_window.postCloseRequest();
 }
 
 void App::resetToDefaults() {
     m_resetFlag = true;
-    m_view.postCloseRequest();
+    m_window.postCloseRequest();
 }
 
-void App::MakeTray(bool on) { m_view.setTrayIcon(on); }
+void App::MakeTray(bool on) { m_tray.setTrayIcon(on); }
 
 bool App::HotKeyActivate(int modifiers, int keyCode) {
     ++m_hotKeyCount;
@@ -479,8 +471,8 @@ bool App::SetLang(const std::string& name) {
             text = legacyTextToUtf8(text);
     }
     m_language.loadText(text);
-    applyInterfaceTexts(m_language, m_view);
-    m_view.setInterfaceCharset(m_language.charset());
+    applyInterfaceTexts(m_language, m_window);
+    m_window.setInterfaceCharset(m_language.charset());
     return true;
 }
 
@@ -488,20 +480,22 @@ void App::SaveOptions() {
     if (m_settingsReadOnly) return;
     // The windows' current state is written without changing the record.
     Options snapshot = m_options;
-    Appearance look = m_view.appearance();
+    Appearance look = m_lyricsView.appearance();
     if (look.fontName) snapshot.FontName = look.fontName;
     if (look.fontSize) snapshot.FontSize = look.fontSize;
     if (look.fontColor) snapshot.FontColor = look.fontColor;
     if (look.background) snapshot.Background = look.background;
-    const bool normal = m_view.windowState() == WindowState::Normal;
+    const bool normal = m_window.windowState() == WindowState::Normal;
     if (normal) {
-        WindowRect rect = m_view.windowRect();
+        WindowRect rect = m_window.windowRect();
         snapshot.Top = rect.top;
         snapshot.Left = rect.left;
         snapshot.Height = rect.height;
         snapshot.Width = rect.width;
     }
-    KaraokeLineState line = m_view.karaokeLineState();
+    KaraokeLineState line = m_karaokeLine.karaokeLineState();
+    snapshot.KarLeft = line.left;
+    snapshot.KarTop = line.top;
     snapshot.KarHeight = line.innerHeight;
     snapshot.KarWidth = line.innerWidth;
     snapshot.KarLineOn = line.visible;
@@ -511,8 +505,9 @@ void App::SaveOptions() {
 
 void App::ShowConnectionState() {
     const bool online = m_options.IsNetwork;
-    m_view.setStatusPicture("connection", online ? "online" : "offline");
-    m_view.setStatusToolTip("connection", LangText(106) + " - " + LangText(online ? 161 : 162));
+    m_window.setStatusPicture(StatusPanel::Connection, online ? "online" : "offline");
+    m_window.setStatusToolTip(StatusPanel::Connection,
+                              LangText(106) + " - " + LangText(online ? 161 : 162));
 }
 
 }  // namespace cb
@@ -521,8 +516,7 @@ namespace cb {
 
 void App::resetSongState() {
     m_lyricsText.clear();
-    m_currentAddress.clear();
-    m_retrieval.search.setCandidateIndex(0);
+    m_road.resetSong();
     SongState& song = m_poll.state();
     song.currentTitle.clear();
     song.handledTitle = kSearchMarker;
@@ -548,17 +542,18 @@ void App::showLyrics(const std::string& text) {
     // code page they were read in, else by their letters; a choice in the
     // Encoding menu holds while it mends them.
     if (m_options.AutoCharset && !m_keepCharset && !text.empty()) {
-        int index = m_decodedFrom.value_or(DetectCharset(text));
+        int index = m_road.takeDecodedFrom().value_or(DetectCharset(text));
         applyCharset(m_charset.SetCharset(index, -1));
     }
-    m_decodedFrom.reset();
+    m_road.takeDecodedFrom();
 
-    m_view.setButtonEnabled("lock", true);
-    m_view.setLyricsText(display.viewText);
+    m_window.setButtonEnabled("lock", true);
+    m_lyricsView.setLyricsText(display.viewText);
     RefreshToolbar();
     Say(LangText(display.statusText, display.statusParameter));
-    if (display.openToolTip) m_view.setButtonToolTip("open", *display.openToolTip);
-    m_view.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
+    if (display.openToolTip) m_window.setButtonToolTip("open", *display.openToolTip);
+    m_karaoke.lyricsShown();
+    m_window.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
 }
 
 void App::showCachedLyrics(const std::string& text) {
@@ -567,20 +562,20 @@ void App::showCachedLyrics(const std::string& text) {
     // The "cleaned" panel tells whether a site filter cut these lyrics.
     const std::string filter = Between(text, "* [", "] filter used", false, true);
     if (text.find("] filter used") == npos) {
-        m_view.setStatusPicture("cleaned", "raw");
-        m_view.setStatusToolTip("cleaned", LangText(197));
+        m_window.setStatusPicture(StatusPanel::Cleaned, "raw");
+        m_window.setStatusToolTip(StatusPanel::Cleaned, LangText(197));
     } else {
-        m_view.setStatusPicture("cleaned", "correct");
-        m_view.setStatusToolTip("cleaned", LangText(242, filter));
+        m_window.setStatusPicture(StatusPanel::Cleaned, "correct");
+        m_window.setStatusToolTip(StatusPanel::Cleaned, LangText(242, filter));
     }
     Say(LangText(213));
     const std::time_t stamp = std::chrono::system_clock::to_time_t(m_poll.state().cacheDate);
     char date[32] = "";
     if (std::tm local{}; localtime_r(&stamp, &local))
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-    m_view.setStatusPicture("fromcache", "save");
-    m_view.setStatusToolTip("fromcache", LangText(211, date));
-    m_currentAddress.clear();
+    m_window.setStatusPicture(StatusPanel::FromCache, "save");
+    m_window.setStatusToolTip(StatusPanel::FromCache, LangText(211, date));
+    m_road.forgetAddress();
     ++m_cacheHits;
     showLyrics(text);
     // A page holding a whole album opens at the song.
@@ -589,8 +584,8 @@ void App::showCachedLyrics(const std::string& text) {
     if (codePointCount(body) >= 4001 && !songName.empty()) {
         std::size_t at = findNoCase(body, songName);
         if (at != npos && at >= 20)
-            m_view.selectLyrics(codePointCount(std::string_view(body).substr(0, at)),
-                                codePointCount(songName));
+            m_lyricsView.selectLyrics(codePointCount(std::string_view(body).substr(0, at)),
+                                      codePointCount(songName));
     }
 }
 
@@ -608,7 +603,7 @@ void App::onSaveTimer() {
     const SongState& song = m_poll.state();
     if (!m_autosave.timerFired(song.currentTitle)) return;
     CacheWrite write =
-        m_cache.autosave(song.key, m_view.lyricsText(),
+        m_cache.autosave(song.key, m_lyricsView.lyricsText(),
                          m_options.Compact ? compactHeader(song.artist, song.song) : "");
     if (write.locked) {
         Say(LangText(kTextLocked));
@@ -616,15 +611,12 @@ void App::onSaveTimer() {
         Say(std::string(kCacheWriteFailed) + write.path);
     } else {
         Say(LangText(kTextSaved));
-        m_view.setStatusPicture("status", "save");
+        m_window.setStatusPicture(StatusPanel::Status, "save");
     }
     m_lyricsText = write.text;
 }
 
-void App::startBatchDownload(const std::string& titleList) {
-    m_batchList = titleList;
-    writeFileAtomically(m_folders.program + "/lyrics.txt", "");
-}
+void App::startBatchDownload(const std::string& titleList) { m_road.startBatch(titleList); }
 
 namespace {
 
@@ -658,14 +650,14 @@ int App::MsgBoxX(const std::string& text, int style, const std::string& title) {
 std::string App::InputBoxX(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) {
     ModalScope scope(*this, m_modal);
-    return m_view.inputBox(prompt, title, defaultText).value_or(std::string());
+    return m_dialogs.inputBox(prompt, title, defaultText).value_or(std::string());
 }
 
 MessageBoxResult App::CustomMsgBox(const std::string& text, int style, const std::string& title,
                                    const std::string& caption1, const std::string& caption2,
                                    const std::string& caption3, const std::string& checkBoxText) {
     ModalScope scope(*this, m_modal);
-    MessageBoxResult result = m_view.showMessageBox(
+    MessageBoxResult result = m_dialogs.showMessageBox(
         buildMessageBox(text, style, title, {caption1, caption2, caption3}, checkBoxText));
     if (checkBoxText.empty()) result.ticked = false;
     return result;
@@ -673,28 +665,29 @@ MessageBoxResult App::CustomMsgBox(const std::string& text, int style, const std
 
 void App::toggleAlwaysOnTop() {
     m_options.AlwaysOnTop = !m_options.AlwaysOnTop;
-    m_view.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setMenuChecked("ontopm", m_options.AlwaysOnTop);
+    m_window.setMenuChecked("scrolling", m_options.ScrollingOn);
     OnTop(m_options.AlwaysOnTop);
 }
 
 void App::applyCharset(const CharsetChoice& charset) {
     m_options.FontCharset = charset.fontCharset;
-    m_view.setDisplayCharset(charset.fontCharset, charset.rightToLeft);
-    m_view.setEncodingMenuIndex(charset.checkedIndex);
+    m_lyricsView.setDisplayCharset(charset.fontCharset, charset.rightToLeft);
+    m_window.setEncodingMenuIndex(charset.checkedIndex);
 }
 
 void App::chooseEncoding(int index) {
     applyCharset(m_charset.SetCharset(index, -1));
-    if (!m_retrieval.pages.canMend()) return;
+    if (!m_road.retrieval().pages.canMend()) return;
     m_keepCharset = true;
-    m_retrieval.pages.mend(index);
+    m_road.retrieval().pages.mend(index);
     m_keepCharset = false;
 }
 
 void App::toggleCompactMode() {
     m_options.Compact = !m_options.Compact;
-    m_view.setMenuChecked("compact", m_options.Compact);
-    m_view.setCompact(m_options.Compact);
+    m_window.setMenuChecked("compact", m_options.Compact);
+    m_window.setCompact(m_options.Compact);
 }
 
 void App::onSongTitleEntered(const std::string& title) { m_poll.takeTypedTitle(title); }
@@ -707,7 +700,7 @@ void App::onLockClicked(bool pressed) {
 }
 
 void App::clearLyrics() {
-    m_view.setLyricsText("");
+    m_lyricsView.setLyricsText("");
     Say("Cleared");
     CacheWrite write = m_cache.clear(m_poll.state().key);
     if (write.failed) Say(std::string(kCacheWriteFailed) + write.path);
@@ -719,38 +712,9 @@ void App::clearLyrics() {
     m_lyricsText = write.text;
 }
 
-FetchId App::fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
-                   FetchDone done) {
-    HttpOptions http = httpOptionsFrom(m_options, RndUserAgent(m_clock.random()));
-    http.maxLength = maxLength;
-    http.withCookies = allowCookies;
-    verbose("fetch: " + address);
-    // The id is known only once get() returns; the completion never runs before.
-    auto id = std::make_shared<FetchId>(0);
-    *id = m_http.get(address, http, [this, id, done = std::move(done)](std::string body) {
-        m_fetches.erase(*id);
-        if (done) done(std::move(body));
-    });
-    m_fetches.insert(*id);
-    return *id;
-}
-
-void App::cancelFetch(FetchId id) {
-    if (m_fetches.erase(id) != 0) m_http.cancel(id);
-}
-
-void App::StartDownload(const std::string& address) {
-    m_downloadSong = m_poll.state().serial;
-    m_currentAddress = address;
-    verbose("download: " + address);
-    m_downloader.StartDownload(address);
-}
-
-void App::StopDownload(const std::string& text) { m_downloader.StopDownload(text); }
-
 void App::setButtonEnabled(const std::string& key, bool enabled) {
     m_buttonEnabled[toLower(key)] = enabled;
-    m_view.setButtonEnabled(key, enabled);
+    m_window.setButtonEnabled(key, enabled);
 }
 
 bool App::buttonEnabled(const std::string& key) const {
@@ -758,65 +722,13 @@ bool App::buttonEnabled(const std::string& key) const {
     return found == m_buttonEnabled.end() || found->second;
 }
 
-SavedLyrics App::saveLyrics(const std::string& text) {
-    const CacheWrite write = m_cache.saveDownloaded(m_poll.state().key, text);
-    return SavedLyrics{write.path, write.locked, write.failed, write.text};
-}
-
-std::string App::lockedLyricsText() {
-    if (!lyricsLocked()) return {};
-    return decodeCacheText(getPhile(m_cache.SongFileName(m_poll.state().key, "txt")));
-}
-
-void App::appendBatchFile(const std::string& text) {
-    const std::string path = m_folders.program + "/lyrics.txt";
-    writeFileAtomically(path, getPhile(path) + text);
-}
-
-void App::setDownloadProgress(double value) {
-    // The first hundredth shows that a connection is being made.
-    m_view.setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(std::lround(value)));
-}
-
-void App::downloadConnected() { m_view.setButtonEnabled("lock", false); }
-
-void App::progressDot() { m_view.setLyricsText(m_view.lyricsText() + "."); }
-
-void App::downloadFinished(const DownloadResult& result) {
-    // A page that was asked for another song than the current one is never
-    // processed or saved.
-    if (m_downloadSong != m_poll.state().serial) {
-        verbose("dropped: " + result.address + " (asked for another song)");
-        return;
-    }
-    switch (result.outcome) {
-        case DownloadOutcome::Page:
-            m_currentAddress = result.address;
-            verbose("page: " + result.address + " (" + std::to_string(result.body.size()) +
-                    " bytes)");
-            m_retrieval.pages.ProcessPage(
-                DownloadedPage{result.address, result.body, result.contentType});
-            break;
-        case DownloadOutcome::Stopped:
-        case DownloadOutcome::Replaced:
-            break;
-        default:
-            verbose("download failed: " + result.address + " (" + result.reason + ")");
-            // The socket-error rule: with results to fall back on, the next tick takes the next
-            // one.
-            if (m_retrieval.search.resultPage().size() > 10)
-                m_retrieval.search.moveToNextCandidate();
-            break;
-    }
-}
-
 void App::buildCommands() {
     using enum CommandPlace;
     auto unlocked = [this] { return !m_lockPressed; };
     // "next" also needs a result left; F5 asks even while the button is greyed.
     auto moreResults = [this] {
-        const auto& queue = m_retrieval.search.queue();
-        return !m_lockPressed && (queue.empty() || m_retrieval.search.candidateIndex() <
+        const auto& queue = m_road.retrieval().search.queue();
+        return !m_lockPressed && (queue.empty() || m_road.retrieval().search.candidateIndex() <
                                                        static_cast<int>(queue.size()) - 1);
     };
     auto next = [this] { PressNextButton(); };
@@ -843,29 +755,31 @@ void App::buildCommands() {
         {DropdownItem, "karinstructions", nullptr, page("cantabox/faq/faq1.php?faqnr=4")},
         {MenuEntry, "statusbarhelp", nullptr, page("cantabox/faq/faq1.php?faqnr=21")},
         {MenuEntry, "mcantfind", nullptr, page("cantabox/faq/faq1.php?faqnr=70")},
+        {DropdownItem, "delkar", nullptr, [this] { m_karaoke.deleteKaraoke(); }},
+        {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
     };
     for (const Command& command : table) m_commands.add(command);
 }
 
 void App::RefreshToolbar() {
     const bool locked = m_lockPressed;
-    m_view.setButtonChecked("lock", locked);
-    m_view.setButtonImage("lock", lockButtonImage(locked));
-    m_view.setLyricsReadOnly(locked);
+    m_window.setButtonChecked("lock", locked);
+    m_window.setButtonImage("lock", lockButtonImage(locked));
+    m_lyricsView.setLyricsReadOnly(locked);
     for (const Command& command : m_commands.all()) {
         if (!command.enabled) continue;
         if (command.place == CommandPlace::Button) setButtonEnabled(command.key, command.enabled());
         if (command.place == CommandPlace::MenuEntry)
-            m_view.setMenuEnabled(command.key, command.enabled());
+            m_window.setMenuEnabled(command.key, command.enabled());
     }
-    m_view.saveToolbarLayout();
+    saveToolbarLayout();
 }
 
 void App::PressNextButton() {
     SongState& song = m_poll.state();
     const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
-    setCandidateIndex(songCurrent ? m_retrieval.search.candidateIndex() + 1 : 1);
-    m_retrieval.search.setRetry(true);
+    setCandidateIndex(songCurrent ? m_road.retrieval().search.candidateIndex() + 1 : 1);
+    m_road.retrieval().search.setRetry(true);
     song.forceSearch = true;
     // The next tick takes the song up again as new.
     song.handledTitle = kSearchMarker;
@@ -877,11 +791,11 @@ void App::PressReloadButton() {
 }
 
 void App::stopCommand() {
-    m_retrieval.search.cancel();
+    m_road.retrieval().search.cancel();
     const std::string reason = LangText(253);
-    m_downloader.StopDownload(reason);
+    m_road.downloader().StopDownload(reason);
     Say(reason);
-    if (!m_batchList.empty()) m_retrieval.pages.BatchNext(m_lyricsText);
+    if (m_road.batchRunning()) m_road.retrieval().pages.BatchNext(m_lyricsText);
 }
 
 void App::openSourcePage() {
@@ -895,9 +809,9 @@ void App::openSourcePage() {
 }
 
 void App::printLyrics() {
-    const std::string lyrics = m_view.lyricsText();
+    const std::string lyrics = m_lyricsView.lyricsText();
     if (lyrics.empty()) return;
-    const std::string title = m_view.songTitle();
+    const std::string title = m_window.songTitle();
     // The title names a file: no folder separators or control characters.
     std::string safe;
     for (char c : title)

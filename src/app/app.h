@@ -17,15 +17,16 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/command_table.h"
 #include "app/dialogs.h"
+#include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/poll_loop.h"
+#include "app/song_road.h"
 #include "base/charsets.h"
 #include "cache/autosave_tracker.h"
 #include "cache/lyrics_cache.h"
@@ -39,9 +40,6 @@
 #include "platform/socket.h"
 #include "platform/timers.h"
 #include "platform/view.h"
-#include "retrieve/page_downloader.h"
-#include "retrieve/page_processor.h"
-#include "retrieve/retrieval_host.h"
 #include "retrieve/site_filters.h"
 #include "service/service_status.h"
 #include "settings/language.h"
@@ -50,7 +48,7 @@
 namespace cb {
 
 struct Platform {
-    View& view;
+    Views views;
     Timers& timers;
     Clock& clock;
     HotKeys& hotKeys;
@@ -67,7 +65,7 @@ struct Folders {
     std::vector<std::string> languageFallback;  // searched for language files after it
 };
 
-class App : public LyricsViewHost, public RetrievalHost, private DownloadHost {
+class App : public LyricsViewHost {
 public:
     enum class LoadOutcome { Running, SecondCopy, Ended };
     enum class TrayClick { Left, Right, Double };
@@ -103,6 +101,9 @@ public:
     void onToolbarRightClicked();
     // A change of the toolbar's buttons made by the user.
     void onToolbarChanged();
+    // The toolbar's arrangement in the user's settings store.
+    void restoreToolbarLayout();
+    void saveToolbarLayout();
     // "Translate lyrics": the lyrics' source page through the service.
     void translateLyrics();
     // Enter in the song title box, or the Go button.
@@ -153,36 +154,34 @@ public:
         m_notices.Say(text);
         if (!text.empty()) verbose("status: " + text);
     }
-    void SayTemp(const std::string& text) override { m_notices.SayTemp(text); }
-    void PopUp(const std::string& text, const std::string& link, const std::string& kind) override {
+    void SayTemp(const std::string& text) { m_notices.SayTemp(text); }
+    void PopUp(const std::string& text, const std::string& link, const std::string& kind) {
         m_notices.PopUp(text, link, kind);
     }
     void KillSplash() { m_notices.KillSplash(); }
 
     // The lyrics of the current song: the display path and a cache hit.
-    void showLyrics(const std::string& text) override;
-    void showCachedLyrics(const std::string& text) override;
+    void showLyrics(const std::string& text);
+    void showCachedLyrics(const std::string& text);
     // The page downloader's connection and the search.
     // A song change: the page download and an engine query in flight end
     // unheard.
-    void closeDownload() {
-        m_downloader.stop();
-        m_retrieval.search.cancel();
-    }
-    void StartSearch() { m_retrieval.search.StartSearch(); }
-    void setCandidateIndex(int index) { m_retrieval.search.setCandidateIndex(index); }
+    void closeDownload() { m_road.closeDownload(); }
+    void StartSearch() { m_road.retrieval().search.StartSearch(); }
+    void setCandidateIndex(int index) { m_road.retrieval().search.setCandidateIndex(index); }
     // A cache hit goes through page processing's finishing steps.
     void processCachedPage(const CachedLyrics& entry) {
-        m_retrieval.pages.ProcessCachedPage(entry.text, entry.legacyBytes);
+        m_road.retrieval().pages.ProcessCachedPage(entry.text, entry.legacyBytes);
     }
-    Retrieval& retrieval() { return m_retrieval; }
-    PageDownloader& downloader() { return m_downloader; }
+    Retrieval& retrieval() { return m_road.retrieval(); }
+    PageDownloader& downloader() { return m_road.downloader(); }
+    SongRoad& road() { return m_road; }
     // Undoes gzip and deflate for the page downloader; without one such pages
     // are passed over.
-    void setContentDecoder(ContentDecoder* decoder) { m_downloader.setDecoder(decoder); }
-    // Karaoke work at a song change; filled by the karaoke features.
-    void closeKaraokeRecording() {}
+    void setContentDecoder(ContentDecoder* decoder) { m_road.downloader().setDecoder(decoder); }
+    // Timer3 off and on again at a song change.
     void restartKaraokeClock();
+    KaraokeFeature& karaoke() { return m_karaoke; }
     void setFromCache(bool fromCache) { m_fromCache = fromCache; }
     bool fromCache() const { return m_fromCache; }
     const std::string& lyricsText() const { return m_lyricsText; }
@@ -205,7 +204,7 @@ public:
                                   const std::string& caption1, const std::string& caption2,
                                   const std::string& caption3, const std::string& checkBoxText);
     // The always-on-top state of the main window (the karaoke line window stays on top).
-    void OnTop(bool on) { m_view.setAlwaysOnTop(on); }
+    void OnTop(bool on) { m_window.setAlwaysOnTop(on); }
     bool modal() const { return m_modal; }
     // "Always on top" and the Encoding menu.
     void toggleAlwaysOnTop();
@@ -223,81 +222,49 @@ public:
     void startSaveTimer() override;
     void setEditedSong(const std::string& title) override;
     void setTypingFlag() override { m_autosave.keyReleased(); }
-    void KarImport(const std::string&, bool) override {}
+    void KarImport(const std::string& text, bool interactive) override {
+        m_karaoke.importText(text, interactive);
+    }
     void showFilterSubmission(const std::string&, const std::string&) override {}
     void startBatchDownload(const std::string& titleList) override;
+
     void fetchPage(const std::string& address, std::size_t maxLength,
                    std::function<void(std::string)> done) override {
-        fetch(address, maxLength, false, std::move(done));
+        m_road.fetch(address, maxLength, false, std::move(done));
     }
-
-    // RetrievalHost
-    FetchId fetch(const std::string& address, std::size_t maxLength, bool allowCookies,
-                  FetchDone done) override;
-    void cancelFetch(FetchId id) override;
-    void lyricsDecodedFrom(std::optional<int> encodingIndex) override {
-        m_decodedFrom = encodingIndex;
-    }
-    void StartDownload(const std::string& address) override;
-    void StopDownload(const std::string& text) override;
-    std::string currentAddress() const override { return m_currentAddress; }
-    int pagesDownloaded() const override { return m_downloader.pagesDownloaded(); }
-    void clearTransferFlag() override {}
-    void setStatusPicture(const std::string& panel, const std::string& picture) override {
-        m_view.setStatusPicture(panel, picture);
-    }
-    void setStatusToolTip(const std::string& panel, const std::string& text) override {
-        m_view.setStatusToolTip(panel, text);
-    }
-    void setButtonEnabled(const std::string& key, bool enabled) override;
-    bool buttonEnabled(const std::string& key) const override;
-    void setFilterItemEnabled(bool enabled) override { m_view.setMenuEnabled("Filter", enabled); }
-    void setSongTitleField(const std::string& text) override { m_view.setSongTitle(text); }
-    void openInEditor(const std::string& path) override { m_shell.openUrl(path); }
-    void setLyricsViewText(const std::string& text) override { m_view.setLyricsText(text); }
-    void selectLyrics(std::size_t start, std::size_t length) override {
-        m_view.selectLyrics(start, length);
-    }
-    void showSongList(const std::string&) override {}
-    void automationStatus(int) override {}
-    void automationLyrics(const std::string& lyrics, bool) override {
+    // A toolbar button's enabled state, kept so that the core can read it back.
+    void setButtonEnabled(const std::string& key, bool enabled);
+    bool buttonEnabled(const std::string& key) const;
+    // Opens a text file in the user's text editor.
+    void openInEditor(const std::string& path) { m_shell.openUrl(path); }
+    // A song's road ended with these lyrics (without footer, "" when none were found).
+    void lyricsRoadEnded(const std::string& lyrics) {
         if (m_lyricsListener) m_lyricsListener(lyrics);
     }
     // Told the lyrics (without footer, "" when none were found) each time a song's road ends.
     void setLyricsListener(std::function<void(const std::string&)> listener) {
         m_lyricsListener = std::move(listener);
     }
-    void tagPlayerLyrics(const std::string&) override {}
-    void exportCurrentLyrics() override {}
-    void karaokeLookup() override {}
-    void refreshCacheState() override {}
-    const Options& options() const override { return m_options; }
-    SongState& songState() override { return m_poll.state(); }
-    bool onHold() const override { return false; }
-    double random() override { return m_clock.random(); }
-    std::string& batchList() override { return m_batchList; }
-    void appendBatchFile(const std::string& text) override;
-    void closeBatchFile() override {}
     void explain(const std::string&) override {}
     void toggleCompactMode() override;
 
-    View& view() { return m_view; }
+    MainWindowView& window() { return m_window; }
+    LyricsTextView& lyricsView() { return m_lyricsView; }
     Timers& timers() { return m_timers; }
     Clock& clock() { return m_clock; }
     LyricsCache& cache() { return m_cache; }
-    SavedLyrics saveLyrics(const std::string& text) override;
-    bool lyricsLocked() override { return m_cache.isLocked(m_poll.state().key); }
-    std::string lockedLyricsText() override;
     PollLoop& pollLoop() { return m_poll; }
-    const SiteFilters& siteFilters() const override { return m_filters; }
+    const SiteFilters& siteFilters() const { return m_filters; }
     DisplayCharset& displayCharset() { return m_charset; }
     Options& options() { return m_options; }
+    const Options& options() const { return m_options; }
     const Language& language() const { return m_language; }
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
     const std::vector<std::string>& languages() const { return m_languages; }
+    // The download of a fresh karaoke index: the community service's exchange fills it in.
+    void startKaraokeIndexUpdate() {}
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
-    const std::string& karaokeIndex() const { return m_karaokeIndex; }
     bool resetFlag() const { return m_resetFlag; }
     bool exitFlag() const { return m_exitFlag; }
     bool ended() const { return m_ended; }
@@ -311,12 +278,10 @@ private:
     void CheckServiceStatus() {}      // status file request, filter update, update question
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
-    void startKaraokeIndexUpdate() {}  // download of a fresh karaoke index
-    void fetchBestKaraoke() {}         // the karaoke exchange: best match directly
-    void showKaraokeList() {}          // the karaoke exchange: the search list
-    void showCacheInfo() {}            // cache information box
-    void showCleanupForm() {}          // clean-up suggestion form
-    void onKaraokeClockTick() {}       // the karaoke clock
+    void fetchBestKaraoke() {}  // the karaoke exchange: best match directly
+    void showKaraokeList() {}   // the karaoke exchange: the search list
+    void showCacheInfo() {}     // cache information box
+    void showCleanupForm() {}   // clean-up suggestion form
 
     void buildCommands();
     void applyLoadedAppearance();
@@ -324,19 +289,15 @@ private:
     void applyCharset(const CharsetChoice& charset);
     void findVisualiser();
     void showStartMessage();
-    void loadKaraokeIndexFile();
     std::string findLanguageFile(const std::string& name) const;
     bool fromWinamp() const;
     void onSaveTimer();
 
-    // DownloadHost
-    void setDownloadProgress(double value) override;
-    void showEmptyLyrics() override { showLyrics(""); }
-    void downloadConnected() override;
-    void progressDot() override;
-    void downloadFinished(const DownloadResult& result) override;
-
-    View& m_view;
+    MainWindowView& m_window;
+    LyricsTextView& m_lyricsView;
+    KaraokeLineView& m_karaokeLine;
+    DialogView& m_dialogs;
+    TrayView& m_tray;
     Timers& m_timers;
     Clock& m_clock;
     HotKeys& m_hotKeys;
@@ -354,27 +315,18 @@ private:
     ServiceStatus m_serviceStatus;
     std::vector<std::string> m_languages;
     std::string m_visualiserFile;
-    std::string m_karaokeIndex;
     SiteFilters m_filters;
     DisplayCharset m_charset;
     LyricsCache m_cache;
     AutosaveTracker m_autosave;
     PollLoop m_poll;
-    PageDownloader m_downloader;
-    Retrieval m_retrieval;
+    SongRoad m_road;
+    KaraokeFeature m_karaoke;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
-    // Fetches whose completion has not run yet; cancelled at unload.
-    std::set<FetchId> m_fetches;
-    // The song (SongState::serial) the running page download is for.
-    std::uint64_t m_downloadSong = 0;
-    // The code page the next lyrics shown were read in (AutoCharset).
-    std::optional<int> m_decodedFrom;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.
     bool m_keepCharset = false;
     std::string m_lyricsText;
-    std::string m_currentAddress;
-    std::string m_batchList;
     std::function<void(const std::string&)> m_verbose;
     std::function<void(const std::string&)> m_lyricsListener;
     int m_cacheHits = 0;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/view.h"
+#include "platform/dialog_view.h"
 
 namespace cb {
 
@@ -29,7 +29,7 @@ public:
     bool FontBold = false, FontItalic = false, FontUnderline = false, FontStrikeThru = false;
     std::uint8_t FontCharset = 1;
 
-    explicit CommonDialog(View& view) : m_view(view) {}
+    explicit CommonDialog(DialogView& view) : m_view(view) {}
 
     // True when the user chose a font; Cancel leaves every property as it was.
     bool ShowFont();
@@ -39,7 +39,7 @@ public:
     std::string ShowSave();
 
 private:
-    View& m_view;
+    DialogView& m_view;
 };
 
 // "Text (*.txt)|*.txt|All|*.*" as (description, patterns) pairs; a

@@ -2,8 +2,8 @@
 
 namespace cb {
 
-void HeadlessView::setStatusText(const std::string& panel, const std::string& text) {
-    if (panel != "status" || text == m_status) return;
+void HeadlessView::setStatusText(StatusPanel panel, const std::string& text) {
+    if (panel != StatusPanel::Status || text == m_status) return;
     m_status = text;
     if (m_onStatus && !text.empty()) m_onStatus(text);
 }

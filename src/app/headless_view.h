@@ -19,9 +19,9 @@ public:
     const std::string& status() const { return m_status; }
     const std::string& lastMessage() const { return m_lastMessage; }
 
-    void setStatusText(const std::string& panel, const std::string& text) override;
-    void setStatusToolTip(const std::string&, const std::string&) override {}
-    void setStatusPicture(const std::string&, const std::string&) override {}
+    void setStatusText(StatusPanel panel, const std::string& text) override;
+    void setStatusToolTip(StatusPanel, const std::string&) override {}
+    void setStatusPicture(StatusPanel, const std::string&) override {}
     void showPopup(const std::string&, const std::string&, const PopupStyle&) override {}
     void hidePopup() override {}
     void setPopupLinkCaption(const std::string&) override {}
@@ -73,17 +73,30 @@ public:
     Appearance appearance() const override { return {}; }
     void setWindowRect(const WindowRect&) override {}
     WindowRect windowRect() const override { return {}; }
-    void placeKaraokeLine(std::int32_t, std::int32_t, std::int32_t w, std::int32_t h,
+    // A lookup never saves the settings, but the line keeps what it was given.
+    void placeKaraokeLine(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h,
                           const std::string&) override {
+        m_karaokeLine.left = l;
+        m_karaokeLine.top = t;
         m_karaokeLine.innerWidth = w;
         m_karaokeLine.innerHeight = h;
     }
+    void setKaraokeLineText(const std::string&) override {}
+    void setKaraokeAlert(bool) override {}
     void setKaraokeLineAlignment(std::int32_t alignment) override {
         m_karaokeLine.alignment = alignment;
     }
     void showKaraokeLine(bool visible) override { m_karaokeLine.visible = visible; }
     KaraokeLineState karaokeLineState() const override { return m_karaokeLine; }
     void applyDisplayFonts() override {}
+    void setKaraokeLines(const std::vector<std::string>&) override {}
+    void showKaraokePanel(bool) override {}
+    void selectKaraokeRow(int, int) override {}
+    int karaokeRow() const override { return -1; }
+    void focusKaraokeList() override {}
+    void setRecordingMode(bool) override {}
+    void showAdjuster(bool) override {}
+    void setAdjusterValue(int) override {}
     void setLyricsText(const std::string& text) override { m_lyrics = text; }
     std::string lyricsText() const override { return m_lyrics; }
     void setLyricsReadOnly(bool) override {}
@@ -95,8 +108,8 @@ public:
     void setProgress(int) override {}
     void setBarsVisible(bool) override {}
     void setWindowEnabled(bool) override {}
-    void restoreToolbarLayout() override {}
-    void saveToolbarLayout() override {}
+    void setToolbarLayout(const std::vector<std::string>&) override {}
+    std::vector<std::string> toolbarLayout() const override { return {}; }
     void customizeToolbar() override {}
     void showReportMenu() override {}
     void closeOtherWindows() override {}

@@ -26,10 +26,13 @@ constexpr KeyedText kDropdownItems[] = {
     {277, "listkar"},
 };
 
-constexpr KeyedText kPanelToolTips[] = {
-    {105, "karavailable"},
-    {106, "connection"},
-    {106, "player"},
+constexpr struct {
+    int number;
+    StatusPanel panel;
+} kPanelToolTips[] = {
+    {105, StatusPanel::KaraokeAvailable},
+    {106, StatusPanel::Connection},
+    {106, StatusPanel::Player},
 };
 
 constexpr KeyedText kMenuCaptions[] = {
@@ -46,11 +49,12 @@ constexpr KeyedText kMenuCaptions[] = {
 
 }  // namespace
 
-void applyInterfaceTexts(const Language& language, View& view) {
+void applyInterfaceTexts(const Language& language, MainWindowView& view) {
     for (const auto& t : kButtonToolTips) view.setButtonToolTip(t.key, language.LangText(t.number));
     for (const auto& t : kDropdownItems)
         view.setDropdownItemText(t.key, language.LangText(t.number));
-    for (const auto& t : kPanelToolTips) view.setStatusToolTip(t.key, language.LangText(t.number));
+    for (const auto& t : kPanelToolTips)
+        view.setStatusToolTip(t.panel, language.LangText(t.number));
     for (const auto& t : kMenuCaptions) view.setMenuCaption(t.key, language.LangText(t.number));
     view.setMenuCaption("mnunext", language.LangText(72) + " [F5]");
 }

@@ -33,17 +33,17 @@ PopupStyle popupStyleFor(const std::string& kind) {
     return style;
 }
 
-Notices::Notices(View& view, Timers& timers, const Options& options)
+Notices::Notices(MainWindowView& view, Timers& timers, const Options& options)
     : m_view(view), m_timers(timers), m_options(options) {}
 
 void Notices::Say(const std::string& text) {
-    m_view.setStatusText("status", text);
-    m_view.setStatusToolTip("status", "");
+    m_view.setStatusText(StatusPanel::Status, text);
+    m_view.setStatusToolTip(StatusPanel::Status, "");
     m_statusText = text;
 }
 
 void Notices::SayTemp(const std::string& text) {
-    m_view.setStatusText("status", text);
+    m_view.setStatusText(StatusPanel::Status, text);
     m_timers.stop(TimerId::timStatusbar);
     m_timers.start(TimerId::timStatusbar, kStatusTimerMs);
 }
@@ -69,7 +69,7 @@ void Notices::onPopupTimer() { KillSplash(); }
 void Notices::onStatusTimer() {
     m_timers.stop(TimerId::timStatusbar);
     Say(m_statusText);
-    m_view.setStatusPicture("status", "");
+    m_view.setStatusPicture(StatusPanel::Status, "");
 }
 
 }  // namespace cb

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/main_window_view.h"
 #include "platform/timers.h"
-#include "platform/view.h"
 #include "settings/options.h"
 
 namespace cb {
@@ -15,7 +15,7 @@ PopupStyle popupStyleFor(const std::string& kind);
 
 class Notices {
 public:
-    Notices(View& view, Timers& timers, const Options& options);
+    Notices(MainWindowView& view, Timers& timers, const Options& options);
 
     // Runs before every notice of kind "i" (the service's stop check).
     void setStopCheck(std::function<void()> check) { m_stopCheck = std::move(check); }
@@ -33,7 +33,7 @@ public:
     const std::string& popupLink() const { return m_popupLink; }
 
 private:
-    View& m_view;
+    MainWindowView& m_view;
     Timers& m_timers;
     const Options& m_options;
     std::function<void()> m_stopCheck;

@@ -19,6 +19,8 @@ void PollLoop::onPollTick() {
         m_state.previousPlayerTitle = m_state.playerTitle;
         m_status = m_player.query();
         Player(m_status.playerId, m_status.playerName);
+        // The karaoke clock follows the player's position.
+        m_app.karaoke().playerSeen(m_status, equalsNoCase(m_status.songText, m_state.handledTitle));
         m_state.playerTitle = m_status.songText;
         if (!equalsNoCase(m_state.playerTitle, m_state.previousPlayerTitle)) {
             renameOnChange();
@@ -40,11 +42,11 @@ bool PollLoop::isNewSong() const {
 void PollLoop::closePreviousSong() {
     ++m_state.playerChanges;
     m_app.closeDownload();
-    m_app.closeKaraokeRecording();
-    m_app.view().layoutWindow();
+    m_app.window().layoutWindow();
     m_app.restartKaraokeClock();
+    m_app.karaoke().songChanged();
     m_app.setButtonEnabled("next", true);
-    m_app.view().setProgress(0);
+    m_app.window().setProgress(0);
 }
 
 void PollLoop::takeUpNewSong() {
@@ -56,10 +58,10 @@ void PollLoop::takeUpNewSong() {
     ++m_state.serial;
     m_state.handledTitle = m_state.currentTitle;
     m_songTitle = m_state.currentTitle;
-    View& view = m_app.view();
-    view.setStatusPicture("fromcache", "fresh");
-    view.setStatusToolTip("fromcache", m_app.LangText(193));
-    view.setStatusPicture("cleaned", "");
+    MainWindowView& view = m_app.window();
+    view.setStatusPicture(StatusPanel::FromCache, "fresh");
+    view.setStatusToolTip(StatusPanel::FromCache, m_app.LangText(193));
+    view.setStatusPicture(StatusPanel::Cleaned, "");
 
     DividedTitle divided = DivideTitle(
         CleanWinampTitle(m_state.currentTitle, options.RemoveBrackets), options.FilterDigits);
@@ -91,7 +93,7 @@ void PollLoop::takeUpNewSong() {
     }
     m_state.forceSearch = false;
     m_app.Say(m_app.LangText(194));
-    view.setLyricsText("");
+    m_app.lyricsView().setLyricsText("");
     m_app.setLyricsTextOnly("");
     m_app.StartSearch();
 }
@@ -129,23 +131,23 @@ void PollLoop::Freeze(bool on) {
         m_app.timers().stop(TimerId::Timer1);
     else
         m_app.timers().start(TimerId::Timer1, kPollIntervalMs);
-    m_app.view().setWindowEnabled(!on);
+    m_app.window().setWindowEnabled(!on);
 }
 
 void PollLoop::Player(const std::string& id, const std::string& displayName) {
     if (equalsNoCase(id, m_recordedPlayer)) return;
     m_recordedPlayer = id;
-    View& view = m_app.view();
+    MainWindowView& view = m_app.window();
     if (id != "none") {
         view.setButtonEnabled("karaoke", true);
-        view.setStatusPicture("player", id);
-        view.setStatusToolTip("player",
+        view.setStatusPicture(StatusPanel::Player, id);
+        view.setStatusToolTip(StatusPanel::Player,
                               m_app.LangText(176, displayName.empty() ? id : displayName));
         m_app.verbose("player found: " + id +
                       (displayName.empty() ? "" : " (" + displayName + ")"));
     } else {
-        view.setStatusPicture("player", "");
-        view.setStatusToolTip("player", m_app.LangText(106));
+        view.setStatusPicture(StatusPanel::Player, "");
+        view.setStatusToolTip(StatusPanel::Player, m_app.LangText(106));
         m_app.verbose("player lost");
     }
 }

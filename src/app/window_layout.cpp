@@ -20,7 +20,8 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
     LayoutResult out;
     LayoutVisibility& v = out.visible;
     v.toolbar1 = v.statusBar = v.progressBar = v.songTitle = v.btnGo = !in.compact;
-    v.adjuster = !in.compact && in.recording;
+    // Shown for recording and, so that its timing can be shifted, for a loaded karaoke.
+    v.adjuster = !in.compact && (in.recording || in.adjusterShown);
     v.quickPick = !in.compact && in.keywordListOnMain;
 
     if (!in.minimized) {

@@ -19,6 +19,7 @@ struct LayoutInput {
     bool minimized = false;
     bool compact = false;
     bool recording = false;          // karaoke recording mode
+    bool adjusterShown = false;      // a karaoke is loaded: its timing can be shifted
     bool keywordListOnMain = false;  // cmbQuickPick in the title row
     // The controls' own heights and widths.
     double toolbarHeight = 0, titleBoxHeight = 0, btnGoWidth = 0, quickPickWidth = 0;

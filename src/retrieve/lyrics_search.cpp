@@ -16,15 +16,15 @@ std::string LyricsSearch::firstKeyword() const {
 
 void LyricsSearch::giveUp(const std::string& status) {
     m_host.StopDownload(status);
-    m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
-    m_host.setButtonEnabled("next", false);
+    m_host.noLyricsFound();
+    m_host.candidatesLeft(false);
     m_host.automationStatus(3);
     m_host.automationLyrics("", false);
 }
 
 void LyricsSearch::StartSearch() {
     SongState& song = m_host.songState();
-    m_host.setButtonEnabled("lock", false);
+    m_host.searchStarted();
 
     // A zero minutes counter divides to infinity: the limit holds then too.
     const int pages = m_host.pagesDownloaded();
@@ -39,7 +39,7 @@ void LyricsSearch::continueSearch() {
     const Options& options = m_host.options();
     const SongState& song = m_host.songState();
     const int last = static_cast<int>(m_queue.size()) - 1;
-    if (m_candidateIndex > last || !m_host.buttonEnabled("next")) {
+    if (m_candidateIndex > last || !m_host.nextAllowed()) {
         ++m_notFoundSongs;
         giveUp(m_host.LangText(options.IsNetwork ? kTextQueueUsedUp : kTextQueueUsedUpOffline));
         return;
@@ -65,13 +65,13 @@ void LyricsSearch::continueSearch() {
         }
     }
 
-    m_host.setStatusPicture("cleaned", "");
-    m_host.setButtonEnabled("next", true);
+    m_host.candidateChosen();
+    m_host.candidatesLeft(true);
 
     if (m_requestAddress.empty()) {
         if (options.AllowUnknown) {
-            m_host.setButtonEnabled("next", false);
-            m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
+            m_host.candidatesLeft(false);
+            m_host.noLyricsFound();
             m_requestAddress = options.SearchEngine +
                                "search?q=" + replaceAll(song.query, " ", "+") +
                                "&hl=en&btnI=I'm+Feeling+Lucky&lr=";
@@ -88,7 +88,7 @@ void LyricsSearch::continueSearch() {
         }
     }
 
-    if (m_candidateIndex >= last - 1) m_host.setButtonEnabled("next", false);
+    if (m_candidateIndex >= last - 1) m_host.candidatesLeft(false);
     m_requestAddress = replaceAll(m_requestAddress, "++", "+");
     m_follow.counter = 0;
     if (!options.IsNetwork) {

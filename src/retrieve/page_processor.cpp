@@ -117,14 +117,10 @@ void PageProcessor::reject() {
 }
 
 void PageProcessor::showCleanedPanel(std::string_view text) {
-    if (text.find("] filter used") == npos) {
-        m_host.setStatusPicture("cleaned", "raw");
-        m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
-    } else {
-        const std::string name = Between(Between(text, "* [", "used", true, true), "[", "]");
-        m_host.setStatusPicture("cleaned", "correct");
-        m_host.setStatusToolTip("cleaned", m_host.LangText(kTextFilterUsed, name));
-    }
+    if (text.find("] filter used") == npos)
+        m_host.lyricsCleaned("");
+    else
+        m_host.lyricsCleaned(Between(Between(text, "* [", "used", true, true), "[", "]"));
 }
 
 void PageProcessor::process(const std::string& address, std::string page) {
@@ -145,7 +141,7 @@ void PageProcessor::process(const std::string& address, std::string page) {
     }
 
     page = replacePREs(replaceAll(page, "\t", ""));
-    m_host.setFilterItemEnabled(true);
+    m_host.filterCutAvailable();
 
     bool usable = false;
     if (const std::string cut = m_host.siteFilters().cut(address, page); !cut.empty()) {
@@ -181,8 +177,7 @@ void PageProcessor::process(const std::string& address, std::string page) {
         containsNoCase(page, "- did not match any")) {
         // The search engine's own no-results page: the song has no lyrics.
         m_host.Say(m_host.LangText(kTextQueueUsedUp));
-        m_host.setStatusPicture("cleaned", "raw");
-        m_host.setStatusToolTip("cleaned", m_host.LangText(kTextNoLyricsFound));
+        m_host.lyricsCleaned("");
         ++m_notFoundPages;
         m_host.setLyricsViewText("");
         m_lastPage = DownloadedPage{};

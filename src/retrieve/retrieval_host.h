@@ -1,6 +1,6 @@
 #pragma once
 // Everything the search and page processing reach outside themselves: the
-// network, the main window's panels and buttons, the display path, the
+// network, the outcome events the windows show, the display path, the
 // settings, the song being handled, the cache and the batch download. The
 // main window's core object implements it; tests use a recording fake.
 // Texts are UTF-8, line ends CR LF.
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dialog_view.h"
 #include "platform/http_client.h"
-#include "platform/view.h"
 #include "retrieve/site_filters.h"
 #include "settings/language.h"
 #include "settings/options.h"
@@ -59,20 +59,30 @@ public:
     // The pop-up notice; kind "e", "i", "d", "k" or "dic".
     virtual void PopUp(const std::string& text, const std::string& link,
                        const std::string& kind) = 0;
-    // Status panels "cleaned" and "fromcache": picture ("" clears it) and tool tip.
-    virtual void setStatusPicture(const std::string& panel, const std::string& picture) = 0;
-    virtual void setStatusToolTip(const std::string& panel, const std::string& text) = 0;
-    // Toolbar buttons "next" and "lock".
-    virtual void setButtonEnabled(const std::string& key, bool enabled) = 0;
-    virtual bool buttonEnabled(const std::string& key) const = 0;
-    // The "Filter" item of the "open" button's drop-down menu.
-    virtual void setFilterItemEnabled(bool enabled) = 0;
     // The song title box of the main window.
     virtual void setSongTitleField(const std::string& text) = 0;
     virtual MessageAnswer messageBox(const std::string& text, MessageButtons buttons,
                                      MessageIcon icon) = 0;
     // Opens a text file in the user's text editor.
     virtual void openInEditor(const std::string& path) = 0;
+
+    // --- Outcome events: the main window (and the automation interface) show them
+    // A search began: the entry cannot be locked while it runs.
+    virtual void searchStarted() = 0;
+    // A candidate page was chosen for download: how its lyrics were cleaned is
+    // not known yet.
+    virtual void candidateChosen() = 0;
+    // Whether another candidate is left for "next"; and whether the user may
+    // still take one (the "next" command is enabled).
+    virtual void candidatesLeft(bool left) = 0;
+    virtual bool nextAllowed() const = 0;
+    // The search ended without lyrics.
+    virtual void noLyricsFound() = 0;
+    // The shown page's lyrics were cut out by the site filter `filterName`, or
+    // kept raw (filterName empty).
+    virtual void lyricsCleaned(const std::string& filterName) = 0;
+    // The page's site has filters: the filter proposal can be offered.
+    virtual void filterCutAvailable() = 0;
 
     // --- Lyrics view and display path
     virtual void setLyricsViewText(const std::string& text) = 0;

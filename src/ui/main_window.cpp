@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,7 +67,7 @@ QIcon applicationIcon() {
 
 // The "status" panel: a long text ends in "..." instead of being cut off, and
 // the panel never widens the window.
-class StatusPanel final : public QLabel {
+class StatusTextLabel final : public QLabel {
 public:
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -141,6 +142,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_lstKaraoke->setObjectName(QStringLiteral("lstKaraoke"));
     m_lstKaraoke->viewport()->setMouseTracking(true);
     m_lstKaraoke->viewport()->installEventFilter(this);
+    m_lstKaraoke->installEventFilter(this);
     m_lblKarInstr = new QLabel(m_frmKaraoke);
     m_lblKarInstr->setObjectName(QStringLiteral("lblKarInstr"));
     m_lblKarInstr->setWordWrap(true);
@@ -153,6 +155,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     adjusterRow->setContentsMargins(0, 0, 0, 0);
     m_karaokeAdj = new QScrollBar(Qt::Horizontal, m_frmAdjuster);
     m_karaokeAdj->setObjectName(QStringLiteral("KaraokeAdj"));
+    // Ticks: -10 s to +10 s in steps of one second.
+    m_karaokeAdj->setRange(-50, 50);
+    m_karaokeAdj->setSingleStep(5);
+    m_karaokeAdj->setPageStep(5);
     adjusterRow->addWidget(m_karaokeAdj);
     m_frmAdjuster->hide();
 
@@ -195,6 +201,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     m_karaokeLine = new KaraokeLineWindow(this);
     m_karaokeLine->hide();
+    // The bar's toolbar button and menu entry follow it, however it was shown or hidden.
+    connect(m_karaokeLine, &KaraokeLineWindow::shownChanged, this, [this](bool shown) {
+        for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
+                                m_menuEntries.value(QStringLiteral("skarline"))})
+            if (toggle) toggle->setChecked(shown);
+    });
+    connect(m_karaokeLine, &KaraokeLineWindow::alertClicked, this,
+            [this] { m_mnuKaraoke->popup(QCursor::pos()); });
     connectCommands();
 
     resize(420, 560);
@@ -217,6 +231,8 @@ void MainWindow::applyDesignLook() {
         target->setPalette(palette);
     }
 }
+
+Views MainWindow::views() { return Views{*this, *this, *m_karaokeLine, *this, *this, *this}; }
 
 double MainWindow::twipsPerPixelX() const {
     const QScreen* s = screen();
@@ -406,7 +422,7 @@ void MainWindow::buildStatusBar() {
     bar->setSizeGripEnabled(true);
     for (const PanelSpec& spec : kPanels) {
         QLabel* panel =
-            std::strcmp(spec.key, "status") == 0 ? new StatusPanel(bar) : new QLabel(bar);
+            std::strcmp(spec.key, "status") == 0 ? new StatusTextLabel(bar) : new QLabel(bar);
         const QString key = QString::fromLatin1(spec.key);
         panel->setObjectName(key);
         panel->setToolTip(QString::fromLatin1(spec.toolTip));
@@ -424,6 +440,12 @@ void MainWindow::buildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Recording: the key is released once the list's selection has moved.
+    if (event->type() == QEvent::KeyRelease && watched == m_lstKaraoke && m_app) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up)
+            m_app->karaoke().onListKey(key == Qt::Key_Down, m_lstKaraoke->currentRow());
+    }
     if (event->type() == QEvent::MouseMove &&
         (watched == m_text1->viewport() || watched == m_lstKaraoke->viewport())) {
         auto* source = static_cast<QWidget*>(watched);

@@ -33,13 +33,20 @@ class LyricsView;
 
 // frmMain: a thin view over the core. It lays out the controls, shows what
 // the core asks, and forwards the user's actions.
-class MainWindow final : public QMainWindow, public View {
+class MainWindow final : public QMainWindow,
+                         public MainWindowView,
+                         public LyricsTextView,
+                         public KaraokeListView,
+                         public DialogView,
+                         public TrayView {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setApp(App* app);
+    // This window and its karaoke line window, as the core receives them.
+    Views views();
 
     // Controls by their design names, for the composition root and tests.
     QToolBar* toolbar1() const { return m_toolbar1; }
@@ -52,6 +59,7 @@ public:
     QLabel* lblSplash() const { return m_lblSplash; }
     QLabel* lblLink() const { return m_lblLink; }
     QLabel* statusPanel(const QString& key) const { return m_panels.value(key); }
+    QLabel* panel(StatusPanel which) const;
     QAction* menuEntry(const QString& name) const { return m_menuEntries.value(name.toLower()); }
     QAction* toolbarButton(const QString& key) const { return m_buttons.value(key.toLower()); }
     QAction* dropdownItem(const QString& key) const { return m_dropdownItems.value(key.toLower()); }
@@ -68,9 +76,9 @@ public:
     double twipsPerPixelY() const;
 
     // View
-    void setStatusText(const std::string& panel, const std::string& text) override;
-    void setStatusToolTip(const std::string& panel, const std::string& text) override;
-    void setStatusPicture(const std::string& panel, const std::string& picture) override;
+    void setStatusText(StatusPanel which, const std::string& text) override;
+    void setStatusToolTip(StatusPanel which, const std::string& text) override;
+    void setStatusPicture(StatusPanel which, const std::string& picture) override;
     void showPopup(const std::string& text, const std::string& link,
                    const PopupStyle& style) override;
     void hidePopup() override;
@@ -121,11 +129,16 @@ public:
     Appearance appearance() const override;
     void setWindowRect(const WindowRect& rect) override;
     WindowRect windowRect() const override;
-    void placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
-                          std::int32_t height, const std::string& text) override;
-    void setKaraokeLineAlignment(std::int32_t alignment) override;
-    void showKaraokeLine(bool visible) override;
-    KaraokeLineState karaokeLineState() const override;
+    void setKaraokeLines(const std::vector<std::string>& lines) override;
+    void showKaraokePanel(bool shown) override;
+    void selectKaraokeRow(int row, int topRow) override;
+    int karaokeRow() const override;
+    void focusKaraokeList() override;
+    void setRecordingMode(bool on) override;
+    void showAdjuster(bool shown) override;
+    void setAdjusterValue(int value) override;
+    QListWidget* lstKaraoke() const { return m_lstKaraoke; }
+    QScrollBar* karaokeAdj() const { return m_karaokeAdj; }
     void applyDisplayFonts() override;
     void setLyricsText(const std::string& text) override;
     std::string lyricsText() const override;
@@ -138,8 +151,8 @@ public:
     void setProgress(int value) override;
     void setWindowEnabled(bool enabled) override;
     void setBarsVisible(bool visible) override;
-    void restoreToolbarLayout() override;
-    void saveToolbarLayout() override;
+    void setToolbarLayout(const std::vector<std::string>& keys) override;
+    std::vector<std::string> toolbarLayout() const override;
     void customizeToolbar() override;
     void showReportMenu() override;
     // Toolbar1's buttons in design order, and those the toolbar shows, in order.
@@ -206,6 +219,7 @@ private:
     bool m_inLayout = false;
     bool m_compact = false;
     bool m_recording = false;
+    bool m_adjusterShown = false;
     bool m_keywordOnMain = false;
     bool m_miniToolbarEnabled = false;
     bool m_wrapToolbar = false;

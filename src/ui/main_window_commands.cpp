@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -95,7 +94,28 @@ void MainWindow::connectCommands() {
     // The karaoke bar: the button and the menu entry stay in step.
     for (QAction* toggle : {m_buttons.value(QStringLiteral("karaokeline")),
                             m_menuEntries.value(QStringLiteral("skarline"))})
-        onTrigger(toggle, [this](bool on) { showKaraokeLine(on); });
+        onTrigger(toggle, [this](bool on) { m_karaokeLine->showKaraokeLine(on); });
+    // Karaoke recording mode, the bar's alignment, and the karaoke list's keys and clicks.
+    onTrigger(m_buttons.value(QStringLiteral("karaoke")), [this](bool pressed) {
+        if (m_app) m_app->karaoke().toggleRecording(pressed);
+    });
+    const QList<QAction*> alignments = findChildren<QAction*>(QStringLiteral("mnu_kalig"));
+    for (int i = 0; i < alignments.size(); ++i)
+        onTrigger(alignments[i], [this, i] {
+            if (m_app) m_app->karaoke().setLineAlignment(i == 0 ? 0 : 2);  // Left, Center
+        });
+    connect(m_lstKaraoke, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (m_app) m_app->karaoke().onRowClicked(m_lstKaraoke->row(item));
+    });
+    connect(m_lstKaraoke, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_app) m_app->toggleCompactMode();
+    });
+    m_lstKaraoke->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lstKaraoke, &QWidget::customContextMenuRequested, this,
+            [this] { m_mnuPopup->popup(QCursor::pos()); });
+    connect(m_karaokeAdj, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_app) m_app->karaoke().onAdjusterChanged(value);
+    });
     const QList<QAction*> encodings = findChildren<QAction*>(QStringLiteral("mnuEncodingT"));
     for (int i = 0; i < encodings.size(); ++i)
         onTrigger(encodings[i], [this, i] {
@@ -128,17 +148,15 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album",   "fulltext",   "artist",    "blogger",
-                                           "karaoke", "getkaraoke", "Properties"};
+    static const char* const kButtons[] = {"album",   "fulltext",   "artist",
+                                           "blogger", "getkaraoke", "Properties"};
     static const char* const kDropdownItems[] = {
-        "fulltext",    "amazon",   "olga",     "cover",  "full",
-        "songfacts",   "posters",  "allmusic", "submit", "internetsearch",
-        "cachesearch", "fetchkar", "delkar",   "subkar", "listkar"};
+        "fulltext", "amazon", "olga",           "cover",       "full",     "songfacts", "posters",
+        "allmusic", "submit", "internetsearch", "cachesearch", "fetchkar", "subkar",    "listkar"};
     static const char* const kMenuEntries[] = {
-        "postit",      "cacheinfo",  "mnuExport",      "mnuSaveTag", "mnu_kalignment",
-        "scrolling",   "getkaraoke", "full",           "AMG",        "cover",
-        "mnuChords",   "mnuposter",  "mnupreferences", "mFailed",    "ivoting",
-        "updateindex", "mnucleanup", "karfetch",       "karlist"};
+        "postit",  "cacheinfo",   "mnuExport",  "mnuSaveTag", "getkaraoke",     "full",
+        "AMG",     "cover",       "mnuChords",  "mnuposter",  "mnupreferences", "mFailed",
+        "ivoting", "updateindex", "mnucleanup", "karfetch",   "karlist"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);
@@ -150,15 +168,6 @@ void MainWindow::disableLaterCommands() {
     for (const char* name : kMenuEntries)
         markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
 }
-
-namespace {
-
-// The user's toolbar arrangement: HKEY_CURRENT_USER\Software\Tarnwick\Cantabox\DefaultUser,
-// "Toolbar1".
-const QString kToolbarGroup = QStringLiteral("DefaultUser");
-const QString kToolbarValue = QStringLiteral("DefaultUser/Toolbar1");
-
-}  // namespace
 
 QList<QAction*> MainWindow::designButtons() const {
     QList<QAction*> actions;
@@ -207,23 +216,19 @@ void MainWindow::decorateToolButtons() {
     }
 }
 
-void MainWindow::restoreToolbarLayout() {
-    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    if (!store.childGroups().contains(kToolbarGroup)) return;
-    const QStringList keys = store.value(kToolbarValue).toStringList();
+void MainWindow::setToolbarLayout(const std::vector<std::string>& keys) {
     QList<QAction*> shown;
-    for (const QString& key : keys)
-        if (QAction* a = m_buttons.value(key.toLower()); a && !shown.contains(a)) shown << a;
-    // A value that names no button of ours is not a layout.
+    for (const std::string& key : keys)
+        if (QAction* a = m_buttons.value(qs(key).toLower()); a && !shown.contains(a)) shown << a;
+    // An arrangement that names no button of ours is not one.
     if (shown.isEmpty()) return;
     setToolbarButtons(shown);
 }
 
-void MainWindow::saveToolbarLayout() {
-    QStringList keys;
-    for (QAction* a : shownButtons()) keys << a->objectName();
-    QSettings store(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
-    store.setValue(kToolbarValue, keys);
+std::vector<std::string> MainWindow::toolbarLayout() const {
+    std::vector<std::string> keys;
+    for (QAction* a : shownButtons()) keys.push_back(a->objectName().toStdString());
+    return keys;
 }
 
 void MainWindow::customizeToolbar() {

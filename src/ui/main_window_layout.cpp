@@ -67,6 +67,7 @@ void MainWindow::layoutWindow() {
     in.minimized = isMinimized();
     in.compact = m_compact;
     in.recording = m_recording;
+    in.adjusterShown = m_adjusterShown;
     in.keywordListOnMain = m_keywordOnMain;
     in.toolbarHeight = toolbarHeight() * ty;
     in.titleBoxHeight = (m_txtSongtitle->sizeHint().height() + 4) * ty;
@@ -245,35 +246,40 @@ WindowRect MainWindow::windowRect() const {
                       static_cast<float>(frame.width() * tx)};
 }
 
-void MainWindow::placeKaraokeLine(std::int32_t left, std::int32_t top, std::int32_t width,
-                                  std::int32_t height, const std::string& text) {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
-    m_karaokeLine->setGeometry(static_cast<int>(left / tx), static_cast<int>(top / ty),
-                               std::max(1, static_cast<int>(width / tx)),
-                               std::max(1, static_cast<int>(height / ty)));
-    m_karaokeLine->label()->setText(qs(text));
+void MainWindow::setKaraokeLines(const std::vector<std::string>& lines) {
+    m_lstKaraoke->clear();
+    for (const std::string& line : lines) m_lstKaraoke->addItem(qs(line));
 }
 
-void MainWindow::setKaraokeLineAlignment(std::int32_t alignment) {
-    m_karaokeLine->setAlignmentCode(alignment);
+void MainWindow::showKaraokePanel(bool shown) {
+    m_frmKaraoke->setVisible(shown);
+    if (shown) m_frmKaraoke->raise();
 }
 
-void MainWindow::showKaraokeLine(bool visible) {
-    m_karaokeLine->setVisible(visible);
-    if (QAction* entry = m_menuEntries.value(QStringLiteral("skarline")))
-        entry->setChecked(visible);
-    if (QAction* button = m_buttons.value(QStringLiteral("karaokeline")))
-        button->setChecked(visible);
+void MainWindow::selectKaraokeRow(int row, int topRow) {
+    m_lstKaraoke->setCurrentRow(row);
+    if (topRow >= 0 && topRow < m_lstKaraoke->count())
+        m_lstKaraoke->scrollToItem(m_lstKaraoke->item(topRow), QAbstractItemView::PositionAtTop);
 }
 
-KaraokeLineState MainWindow::karaokeLineState() const {
-    KaraokeLineState state;
-    state.innerWidth = static_cast<std::int32_t>(m_karaokeLine->width() * twipsPerPixelX());
-    state.innerHeight = static_cast<std::int32_t>(m_karaokeLine->height() * twipsPerPixelY());
-    state.visible = m_karaokeLine->isVisible();
-    state.alignment = m_karaokeLine->alignmentCode();
-    return state;
+int MainWindow::karaokeRow() const { return m_lstKaraoke->currentRow(); }
+
+void MainWindow::focusKaraokeList() { m_lstKaraoke->setFocus(); }
+
+void MainWindow::setRecordingMode(bool on) {
+    m_recording = on;
+    if (QAction* button = m_buttons.value(QStringLiteral("karaoke"))) button->setChecked(on);
+    layoutWindow();
+}
+
+void MainWindow::showAdjuster(bool shown) {
+    m_adjusterShown = shown;
+    layoutWindow();
+}
+
+void MainWindow::setAdjusterValue(int value) {
+    const QSignalBlocker quiet(m_karaokeAdj);
+    m_karaokeAdj->setValue(value);
 }
 
 void MainWindow::applyDisplayFonts() {

@@ -48,30 +48,33 @@ namespace cb {
 
 using namespace window_parts;
 
-void MainWindow::setStatusText(const std::string& panel, const std::string& text) {
-    QLabel* label = m_panels.value(qs(panel));
+QLabel* MainWindow::panel(StatusPanel which) const {
+    return m_panels.value(QLatin1String(statusPanelKey(which)));
+}
+
+void MainWindow::setStatusText(StatusPanel which, const std::string& text) {
+    QLabel* label = panel(which);
     if (!label) return;
     label->setText(qs(text));
     // Shown again when the pointer leaves the toolbar button it is over.
-    if (m_hoverSaved && panel == "status") m_hoverSaved = qs(text);
+    if (m_hoverSaved && which == StatusPanel::Status) m_hoverSaved = qs(text);
 }
 
-void MainWindow::setStatusToolTip(const std::string& panel, const std::string& text) {
-    if (QLabel* label = m_panels.value(qs(panel))) label->setToolTip(qs(text));
+void MainWindow::setStatusToolTip(StatusPanel which, const std::string& text) {
+    if (QLabel* label = panel(which)) label->setToolTip(qs(text));
 }
 
-void MainWindow::setStatusPicture(const std::string& panel, const std::string& picture) {
-    QLabel* label = m_panels.value(qs(panel));
+void MainWindow::setStatusPicture(StatusPanel which, const std::string& picture) {
+    QLabel* label = panel(which);
     if (!label) return;
     if (picture.empty()) {
         label->setPixmap(QPixmap());
         label->setProperty("picture", QString());
-        if (qs(panel) != QLatin1String("status")) label->clear();
+        if (which != StatusPanel::Status) label->clear();
         return;
     }
     // A player without a picture of its own shows the generic one.
-    const QString fallback =
-        qs(panel) == QLatin1String("player") ? QStringLiteral("player") : QString();
+    const QString fallback = which == StatusPanel::Player ? QStringLiteral("player") : QString();
     label->setPixmap(namedIcon(qs(picture), fallback).pixmap(16, 16));
     label->setProperty("picture", qs(picture));
 }

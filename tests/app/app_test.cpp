@@ -158,7 +158,7 @@ TEST_F(AppFixture, UnloadWritesTheWindowsCurrentState) {
     load();
     view.rect = WindowRect{300, 450, 7000, 5200};
     view.look.fontName = "Serif";
-    view.karaokeLine = KaraokeLineState{7200, 400, true, 1};
+    view.karaokeLine = KaraokeLineState{900, 11000, 7200, 400, true, 1};  // dragged and resized
     userCloses();
     Options back;
     SetDefaults(back, home.path());
@@ -166,6 +166,8 @@ TEST_F(AppFixture, UnloadWritesTheWindowsCurrentState) {
     EXPECT_EQ(back.Top, 300.0F);
     EXPECT_EQ(back.Width, 5200.0F);
     EXPECT_EQ(back.FontName, "Serif");
+    EXPECT_EQ(back.KarLeft, 900);
+    EXPECT_EQ(back.KarTop, 11000);
     EXPECT_EQ(back.KarWidth, 7200);
     EXPECT_EQ(back.KarHeight, 400);
     EXPECT_TRUE(back.KarLineOn);
@@ -238,7 +240,7 @@ TEST_P(KaraokeIndexAgeTest, WarnsOnlyPastSixtyDays) {
     clock.current = std::chrono::file_clock::to_sys(modified) + std::chrono::hours(24 * c.days) +
                     std::chrono::hours(1);
     load();
-    EXPECT_EQ(app->karaokeIndex(), "index bytes");
+    EXPECT_EQ(app->karaoke().index(), "index bytes");
     EXPECT_EQ(view.menuVisible["updateindex"], c.notice);
     const std::string warning = app->LangText(59, std::to_string(c.days));
     EXPECT_EQ(view.popupText == warning, c.notice);

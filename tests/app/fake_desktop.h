@@ -18,8 +18,8 @@ struct FakeDesktop {
     FakePlayer player;
 
     Platform platformWith(Socket& socket, HttpClient& http) {
-        return Platform{view,     timers, clock,  hotKeys, registry,
-                        instance, shell,  player, socket,  http};
+        return Platform{view.views(), timers, clock,  hotKeys, registry,
+                        instance,     shell,  player, socket,  http};
     }
 };
 

@@ -52,14 +52,17 @@ public:
     bool hooks = false, drops = false;
     Appearance look{std::string("Sans"), 10.0F, 0, 0xFFFFFF};
     WindowRect rect{1000, 2000, 6000, 5000};
-    KaraokeLineState karaokeLine{6000, 200, false, 2};
+    KaraokeLineState karaokeLine{0, 0, 6000, 200, false, 2};
 
-    void setStatusText(const std::string& p, const std::string& t) override { statusText[p] = t; }
-    void setStatusToolTip(const std::string& p, const std::string& t) override {
-        statusToolTip[p] = t;
+    // Panels are recorded by their keys ("status", "cleaned", ...).
+    void setStatusText(StatusPanel p, const std::string& t) override {
+        statusText[std::string(statusPanelKey(p))] = t;
     }
-    void setStatusPicture(const std::string& p, const std::string& t) override {
-        statusPicture[p] = t;
+    void setStatusToolTip(StatusPanel p, const std::string& t) override {
+        statusToolTip[std::string(statusPanelKey(p))] = t;
+    }
+    void setStatusPicture(StatusPanel p, const std::string& t) override {
+        statusPicture[std::string(statusPanelKey(p))] = t;
     }
     void showPopup(const std::string& text, const std::string& link,
                    const PopupStyle& style) override {
@@ -170,14 +173,37 @@ public:
     Appearance appearance() const override { return look; }
     void setWindowRect(const WindowRect& r) override { rect = r; }
     WindowRect windowRect() const override { return rect; }
-    void placeKaraokeLine(std::int32_t, std::int32_t, std::int32_t w, std::int32_t h,
-                          const std::string&) override {
+    void placeKaraokeLine(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h,
+                          const std::string& text) override {
+        karaokeLine.left = l;
+        karaokeLine.top = t;
         karaokeLine.innerWidth = w;
         karaokeLine.innerHeight = h;
+        karaokeLineText = text;
     }
+    void setKaraokeLineText(const std::string& text) override { karaokeLineText = text; }
     void setKaraokeLineAlignment(std::int32_t a) override { karaokeLine.alignment = a; }
     void showKaraokeLine(bool v) override { karaokeLine.visible = v; }
+    void setKaraokeAlert(bool shown) override { karaokeAlert = shown; }
     KaraokeLineState karaokeLineState() const override { return karaokeLine; }
+    std::string karaokeLineText;
+    bool karaokeAlert = false;
+
+    // The karaoke list and adjuster.
+    std::vector<std::string> karaokeLines;
+    bool karaokePanel = false, recordingMode = false, adjuster = false, karaokeFocused = false;
+    int karaokeRowSelected = -1, karaokeTopRow = -1, adjusterValue = 0;
+    void setKaraokeLines(const std::vector<std::string>& lines) override { karaokeLines = lines; }
+    void showKaraokePanel(bool shown) override { karaokePanel = shown; }
+    void selectKaraokeRow(int row, int topRow) override {
+        karaokeRowSelected = row;
+        if (topRow >= 0) karaokeTopRow = topRow;
+    }
+    int karaokeRow() const override { return karaokeRowSelected; }
+    void focusKaraokeList() override { karaokeFocused = true; }
+    void setRecordingMode(bool on) override { recordingMode = on; }
+    void showAdjuster(bool shown) override { adjuster = shown; }
+    void setAdjusterValue(int value) override { adjusterValue = value; }
     void applyDisplayFonts() override {}
     std::string lyrics, title;
     bool readOnly = false, windowEnabled = true;
@@ -200,9 +226,9 @@ public:
     bool barsVisible = true;
     void setBarsVisible(bool v) override { barsVisible = v; }
     void setWindowEnabled(bool e) override { windowEnabled = e; }
-    int toolbarRestores = 0, toolbarSaves = 0;
-    void restoreToolbarLayout() override { ++toolbarRestores; }
-    void saveToolbarLayout() override { ++toolbarSaves; }
+    std::vector<std::string> toolbar{"next", "reload", "stop"};  // the buttons shown
+    void setToolbarLayout(const std::vector<std::string>& keys) override { toolbar = keys; }
+    std::vector<std::string> toolbarLayout() const override { return toolbar; }
     void customizeToolbar() override { calls.push_back("customize"); }
     void showReportMenu() override {
         calls.push_back("report menu");
@@ -224,14 +250,17 @@ public:
 class ManualClock : public Clock {
 public:
     double seconds = 36000.0;
+    double steady = 1000.0;
     std::chrono::system_clock::time_point current = std::chrono::system_clock::now();
     double nextRandom = 0.0;
     void advance(double s) {
         seconds += s;
+        steady += s;
         current += std::chrono::milliseconds(static_cast<long long>(s * 1000));
     }
     double secondsOfDay() const override { return seconds; }
     std::chrono::system_clock::time_point now() const override { return current; }
+    double steadySeconds() const override { return steady; }
     double random() override { return nextRandom; }
 };
 
@@ -251,6 +280,10 @@ public:
     std::string readKey(const std::string& path) override {
         auto it = values.find(path);
         return it == values.end() ? std::string() : it->second;
+    }
+    bool writeKey(const std::string& path, const std::string& value) override {
+        values[path] = value;
+        return true;
     }
 };
 

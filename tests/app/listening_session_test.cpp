@@ -315,7 +315,7 @@ TEST_F(ListeningSession, StopDuringABatchMovesToItsNextTitle) {
     web.deliver();  // Beta's page is on its way and held
     ASSERT_EQ(web.parked(), 1U);
     app->stopCommand();
-    EXPECT_EQ(app->batchList(), "Alpha - One|");
+    EXPECT_EQ(app->road().batchList(), "Alpha - One|");
     EXPECT_EQ(view.statusText["status"], app->LangText(199, "1"));
 }
 

@@ -86,14 +86,21 @@ TEST_F(WindowCommands, ToolbarRightClickExplainsThenOffersCustomisation) {
     EXPECT_EQ(view.messageRequests.back().icon, MessageIcon::Information);
 }
 
-TEST_F(WindowCommands, ToolbarLayoutIsRestoredThenSavedAtStartAndSavedOnChanges) {
-    EXPECT_EQ(view.toolbarRestores, 1);
-    const int saves = view.toolbarSaves;
-    EXPECT_GE(saves, 1);
+constexpr const char* kToolbarKey =
+    "HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1";
+
+TEST_F(WindowCommands, ToolbarArrangementIsKeptInTheUserStore) {
+    // The design arrangement is written at the first start.
+    EXPECT_EQ(registry.values[kToolbarKey], "next,reload,stop");
+    view.toolbar = {"stop", "next"};
     app->onToolbarChanged();
-    app->RefreshToolbar();
-    EXPECT_EQ(view.toolbarSaves, saves + 2);
-    EXPECT_EQ(view.toolbarRestores, 1);
+    EXPECT_EQ(registry.values[kToolbarKey], "stop,next");
+
+    // The next start shows what the user chose.
+    app->unload();
+    view.toolbar = {"next", "reload", "stop"};
+    ASSERT_EQ(load(), App::LoadOutcome::Running);
+    EXPECT_EQ(view.toolbar, (std::vector<std::string>{"stop", "next"}));
 }
 
 TEST_F(WindowCommands, AlwaysOnTopTogglesTheWindowAndIsSaved) {

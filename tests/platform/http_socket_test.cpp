@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/qt/qt_clock.h"
 #include "qt_wait.h"
 #include "retrieve/page_downloader.h"
 #include "settings/options.h"
@@ -146,14 +147,8 @@ TEST(HttpQtSocket, ClosedConnectionStaysSilent) {
     EXPECT_EQ(listener.events, (std::vector<std::string>{"connected"}));
 }
 
-class WallClock : public Clock {
-public:
-    double secondsOfDay() const override { return 0; }
-    std::chrono::system_clock::time_point now() const override {
-        return std::chrono::system_clock::now();
-    }
-    double random() override { return 0; }
-};
+// The downloader's deadline runs on the real clock here.
+using WallClock = QtClock;
 
 class CollectingHost : public DownloadHost {
 public:

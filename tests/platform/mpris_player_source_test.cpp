@@ -207,8 +207,13 @@ TEST_F(MprisPlayerSourceTest, HungPlayerNeverBlocksAndMayVanishMidCall) {
 
     hung->vanish();  // its calls are still open
     ASSERT_SOON_EQ(m_source->query().playerId, std::string("none"), kWaitMs);
-    QTest::qWait(100);  // the open calls end in errors; nothing may come of them
-    EXPECT_EQ(m_source->query().playerId, "none");
+    // The open calls end in errors, which the bus sends before it hands a
+    // later player's name on: once that player is followed, the errors have
+    // been dealt with and brought nothing back.
+    auto fresh = makePlayer(FakeMprisPlayer::playing(
+        FakeMprisPlayer::song(QStringLiteral("C"), QStringLiteral("Fresh"))));
+    ASSERT_SOON_EQ(song(), std::string("C - Fresh"), kWaitMs);
+    EXPECT_EQ(m_source->query().playerId, idOf(*fresh));
 }
 
 TEST_F(MprisPlayerSourceTest, PositionRunsOnWhilePlayingAndIsReadAgainOnSeekAndPause) {
@@ -231,7 +236,7 @@ TEST_F(MprisPlayerSourceTest, PositionRunsOnWhilePlayingAndIsReadAgainOnSeekAndP
     player->setQuietly({{key("Position"), qlonglong(42'000'000)}});
     player->change({{key("PlaybackStatus"), QStringLiteral("Paused")}});
     ASSERT_SOON_EQ(m_source->query().positionMs, std::optional<std::int64_t>(42'000), kWaitMs);
-    QTest::qWait(100);
+    QTest::qWait(100);  // time passes; a paused position does not move with it
     EXPECT_EQ(m_source->query().positionMs, 42'000);
 }
 

@@ -1,5 +1,5 @@
 // The shell and registry adapters: programs start with an argument list (no
-// shell ever reads them), and registry paths map onto QSettings' places.
+// shell ever reads them), and registry paths map onto QSettings' places both ways.
 
 #include <gtest/gtest.h>
 #include <QSettings>
@@ -39,17 +39,35 @@ TEST(QtRegistryAdapter, RegistryPathsNameQSettingsValues) {
         winamp.setValue(QStringLiteral("Default"), QStringLiteral("/opt/winamp"));
         QSettings ours(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"));
         ours.setValue(QStringLiteral("DefaultUser/Toolbar1"), QStringLiteral("layout"));
+        // An older version kept an arrangement as a list.
+        ours.setValue(QStringLiteral("DefaultUser/Toolbar2"),
+                      QStringList{QStringLiteral("next"), QStringLiteral("stop")});
     }
     QtRegistry registry;
     EXPECT_EQ(registry.readKey("HKEY_CURRENT_USER\\Software\\Winamp\\"), "/opt/winamp");
     EXPECT_EQ(
         registry.readKey("HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1"),
         "layout");
+    EXPECT_EQ(
+        registry.readKey("HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar2"),
+        "next,stop");
     EXPECT_EQ(registry.readKey("hkey_current_user\\software\\Winamp\\"), "/opt/winamp");
     for (const char* elsewhere :
          {"HKEY_LOCAL_MACHINE\\Software\\Winamp\\", "HKEY_CURRENT_USER\\Winamp\\", "",
           "HKEY_CURRENT_USER\\Software\\"})
         EXPECT_EQ(registry.readKey(elsewhere), "") << elsewhere;
+
+    // A written value lands where QSettings and the next reading find it; a
+    // path outside the user's store is refused.
+    const std::string path =
+        "HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1";
+    EXPECT_TRUE(registry.writeKey(path, "stop,next"));
+    EXPECT_EQ(registry.readKey(path), "stop,next");
+    EXPECT_EQ(QSettings(QStringLiteral("Tarnwick"), QStringLiteral("Cantabox"))
+                  .value(QStringLiteral("DefaultUser/Toolbar1"))
+                  .toString(),
+              QStringLiteral("stop,next"));
+    EXPECT_FALSE(registry.writeKey("HKEY_LOCAL_MACHINE\\Software\\Winamp\\", "x"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 #include <cmath>
@@ -63,6 +64,35 @@ inline QByteArray toneWav(int seconds, const QByteArray& artist, const QByteArra
     QByteArray wav("RIFF", 4);
     appendLe(wav, static_cast<quint32>(body.size()), 4);
     return wav + body;
+}
+
+// A session bus of the test's own, so no other test's player is seen.
+class PrivateBus {
+public:
+    PrivateBus() {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
+        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
+            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+    }
+    ~PrivateBus() {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(3000)) m_daemon.kill();
+    }
+    const QString& address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+inline void stop(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 }  // namespace cb::test

@@ -21,6 +21,8 @@ namespace cb {
 namespace {
 
 using test::LoopbackWeb;
+using test::PrivateBus;
+using test::stop;
 
 struct Song {
     QByteArray artist, title;
@@ -40,35 +42,6 @@ QByteArray lyricsPage(const Song& song) {
     return "<html><body><p>menu</p><div id=\"lyrics\">First line of " + song.title +
            "<br>\nSecond line of " + song.title + "<br>\nThird line of " + song.title +
            "<br>\nLast line of " + song.title + "</div><p>footer</p></body></html>";
-}
-
-// A session bus of the test's own, so no other test's player is seen.
-class PrivateBus {
-public:
-    PrivateBus() {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    }
-    ~PrivateBus() {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(3000)) m_daemon.kill();
-    }
-    const QString& address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
-
-void stop(QProcess& process) {
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 TEST(RealPlayerSession, EightSongsInARowEachEndWithTheirOwnLyrics) {

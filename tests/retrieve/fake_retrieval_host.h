@@ -128,18 +128,23 @@ public:
     void PopUp(const std::string& text, const std::string& link, const std::string&) override {
         popUps.push_back(text + " @ " + link);
     }
-    void setStatusPicture(const std::string& panel, const std::string& picture) override {
-        pictures[panel] = picture;
-    }
-    void setStatusToolTip(const std::string& panel, const std::string& text) override {
-        toolTips[panel] = text;
-    }
-    void setButtonEnabled(const std::string& key, bool enabled) override { buttons[key] = enabled; }
-    bool buttonEnabled(const std::string& key) const override {
-        auto it = buttons.find(key);
+    // The events recorded as the window would show them.
+    void searchStarted() override { buttons["lock"] = false; }
+    void candidateChosen() override { pictures["cleaned"] = ""; }
+    void candidatesLeft(bool left) override { buttons["next"] = left; }
+    bool nextAllowed() const override {
+        auto it = buttons.find("next");
         return it != buttons.end() && it->second;
     }
-    void setFilterItemEnabled(bool enabled) override { filterItem = enabled; }
+    void noLyricsFound() override {
+        toolTips["cleaned"] = LangText(197, kNoParam, kNoParam, kNoParam);
+    }
+    void lyricsCleaned(const std::string& filterName) override {
+        pictures["cleaned"] = filterName.empty() ? "raw" : "correct";
+        toolTips["cleaned"] = filterName.empty() ? LangText(197, kNoParam, kNoParam, kNoParam)
+                                                 : LangText(242, filterName, kNoParam, kNoParam);
+    }
+    void filterCutAvailable() override { filterItem = true; }
     void setSongTitleField(const std::string& text) override { titleFields.push_back(text); }
     MessageAnswer messageBox(const std::string&, MessageButtons, MessageIcon) override {
         return answer;

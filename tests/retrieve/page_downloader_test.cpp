@@ -75,6 +75,7 @@ public:
     std::chrono::system_clock::time_point at{std::chrono::hours(1000)};
     double secondsOfDay() const override { return 0; }
     std::chrono::system_clock::time_point now() const override { return at; }
+    double steadySeconds() const override { return 0; }
     double random() override { return 0.5; }  // the third user agent
     void advance(std::chrono::milliseconds by) { at += by; }
 };

@@ -45,10 +45,10 @@ struct FollowPlayer : testing::Test {
     MprisPlayerSource players{QDBusConnection::sessionBus(),
                               QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow%1x")
                                   .arg(QCoreApplication::applicationPid())};
-    App app{
-        Platform{window, timers, clock, hotKeys, registry, instance, shell, players, socket, http},
-        Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
-        {}};
+    App app{Platform{window.views(), timers, clock, hotKeys, registry, instance, shell, players,
+                     socket, http},
+            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+            {}};
 
     FollowPlayer() {
         window.setApp(&app);

@@ -118,7 +118,7 @@ TEST_F(RealWindow, KaraokeLineWindowFollowsTheSettings) {
     home.write("settings.txt",
                "[KarLineOn] 1\r\n[KarWidth] 3000\r\n[KarHeight] 300\r\n[KBarAlign] 1");
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
-    KaraokeLineState line = window.karaokeLineState();
+    KaraokeLineState line = window.karaokeLine()->karaokeLineState();
     EXPECT_TRUE(line.visible);
     EXPECT_EQ(line.alignment, 1);
     EXPECT_NEAR(line.innerWidth, 3000, 30);

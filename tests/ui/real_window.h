@@ -59,10 +59,10 @@ struct RealWindow : testing::Test {
     test::FakeSocket socket;
     test::FakeHttpClient http;
     ModalAnswers modals;
-    App app{
-        Platform{window, timers, clock, hotKeys, registry, instance, shell, player, socket, http},
-        Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
-        {}};
+    App app{Platform{window.views(), timers, clock, hotKeys, registry, instance, shell, player,
+                     socket, http},
+            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
+            {}};
 
     RealWindow() {
         window.setApp(&app);

@@ -24,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/interface_texts.h"
 #include "base/files.h"
+#include "base/strings.h"
 #include "ui/button_rows.h"
 #include "ui/font_dialog.h"
 #include "ui/karaoke_line_window.h"
@@ -184,7 +185,7 @@ TEST_F(WindowModes, WrappedToolbarGrowsRowsInANarrowWindow) {
 }
 
 TEST_F(WindowModes, AlwaysOnTopAppliesToTheWindowAndTheKaraokeLine) {
-    window.showKaraokeLine(true);
+    window.karaokeLine()->showKaraokeLine(true);
     const QRect line = window.karaokeLine()->geometry();
     window.menuEntry(QStringLiteral("ontopm"))->trigger();
     EXPECT_TRUE(window.karaokeLine()->isVisible());
@@ -307,9 +308,12 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
         (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("next"))->isVisible());
 
-    // A new window over the same user store comes up the same way.
+    // The arrangement reached the user store; a new window given it comes up the same way.
+    const std::string stored =
+        registry.values["HKEY_CURRENT_USER\\Software\\Tarnwick\\Cantabox\\DefaultUser\\Toolbar1"];
+    EXPECT_EQ(stored.substr(0, 17), "stop,reload,lock,");
     MainWindow second;
-    second.restoreToolbarLayout();
+    second.setToolbarLayout(split(stored, ","));
     EXPECT_EQ(
         keys(second.shownButtons()),
         (QStringList{QStringLiteral("stop"), QStringLiteral("reload"), QStringLiteral("lock")}));
@@ -320,9 +324,12 @@ TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
     EXPECT_FALSE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
     EXPECT_FALSE(window.dropdownItem(QStringLiteral("fetchkar"))->isEnabled());
-    // The player panel enables "karaoke" for a known player; it waits for its feature.
+    // A later feature's entry stays greyed when the core enables it.
+    window.setButtonEnabled("getkaraoke", true);
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("getkaraoke"))->isEnabled());
+    // Karaoke recording has landed: a known player enables it.
     window.setButtonEnabled("karaoke", true);
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());
     window.setMenuEnabled("mnucleanup", true);
     EXPECT_FALSE(window.menuEntry(QStringLiteral("mnucleanup"))->isEnabled());
     EXPECT_TRUE(window.dropdownItem(QStringLiteral("google"))->isEnabled());

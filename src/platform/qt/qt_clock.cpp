@@ -13,6 +13,11 @@ std::chrono::system_clock::time_point QtClock::now() const {
     return std::chrono::system_clock::now();
 }
 
+double QtClock::steadySeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double QtClock::random() { return QRandomGenerator::global()->generateDouble(); }
 
 }  // namespace cb
