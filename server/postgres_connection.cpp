@@ -118,12 +118,13 @@ bool PostgresConnection::run(std::string_view sql, const std::vector<SqlValue>& 
         ~Clear() { PQclear(r); }
     } clear{result};
     const ExecStatusType status = PQresultStatus(result);
+    // A COMMIT that fails still ends the transaction.
+    if (statement == "COMMIT" || statement == "ROLLBACK") m_inTransaction = false;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         m_lastError = trimmedMessage(PQerrorMessage(m_connection));
         return false;
     }
     if (statement.starts_with("BEGIN")) m_inTransaction = true;
-    if (statement == "COMMIT" || statement == "ROLLBACK") m_inTransaction = false;
     if (!rows) return true;
     const int count = PQntuples(result);
     const int columns = PQnfields(result);
