@@ -84,7 +84,13 @@ TEST_F(KaraokeSession, AnEveningOfKaraoke) {
     EXPECT_TRUE(view.karaokePanel);
     EXPECT_TRUE(view.adjuster);
     EXPECT_EQ(row(), -1);
-    playFor(2.3);
+    // The clock sleeps until the first line falls due (a record is due once
+    // more than its ticks have passed: 2.2 s), looking in once a second.
+    app->onTimer(TimerId::Timer3);
+    EXPECT_EQ(timers.running[TimerId::Timer3], 1000);
+    playFor(1.5);
+    EXPECT_NEAR(timers.running[TimerId::Timer3], 701, 2);
+    playFor(0.8);
     EXPECT_EQ(row(), 0);
     EXPECT_EQ(view.karaokeLineText, " Alpha line of Harbour goes first");
     EXPECT_EQ(getPhile(home.file("lyrline.txt")), " Alpha line of Harbour goes first");
@@ -118,6 +124,7 @@ TEST_F(KaraokeSession, AnEveningOfKaraoke) {
     app->karaoke().toggleRecording(true);
     EXPECT_TRUE(view.recordingMode);
     EXPECT_TRUE(view.karaokePanel);
+    EXPECT_EQ(timers.running[TimerId::Timer3], 50);  // the recording's time ticks on
     playFor(3.1);
     down(0);
     playFor(3.0);
@@ -191,6 +198,38 @@ TEST_F(KaraokeSession, TimedLyricsBesideThePlayingFileBecomeItsKaraoke) {
     EXPECT_TRUE(view.karaokePanel);
     playFor(2.3);
     EXPECT_EQ(row(), 0);
+}
+
+TEST_F(KaraokeSession, ImportedKaraokeAsksOnceAndRemembersTheAnswer) {
+    app.reset();
+    start("[SongLengthNag] 2\r\n[OriginalLyricsNag] 0\r\n");
+    const std::string heath = "Heath - Juniper";
+    cache(heath, fourLines("Juniper"));
+    startSong(heath);
+    const std::string karaoke = "karaoke:" + record(10, "Al") + record(20, "Br") +
+                                ";185;someone;http://other.lyrics.test/juniper.html";
+    // Asked with a remember check box: yes, and remember it.
+    view.tickCheckBox = true;
+    view.answers.push_back(MessageAnswer::Yes);
+    app->KarImport(karaoke, true);
+    ASSERT_EQ(view.messageRequests.size(), 1u);
+    EXPECT_NE(view.messageRequests.back().text.find("3:05"), std::string::npos);
+    EXPECT_EQ(view.messageRequests.back().checkBoxText, app->LangText(280));
+    EXPECT_EQ(splitKaraokeFields(getPhile(karaokeFile(heath))).author, "someone");
+    EXPECT_EQ(view.statusText["status"], app->LangText(221));
+    EXPECT_NE(getPhile(home.file("settings.txt")).find("[SongLengthNag] 1"), std::string::npos);
+    // The lyrics came from another site, but the setting says no: nothing is downloaded.
+    EXPECT_TRUE(web.requested.empty());
+
+    // The remembered answer: the next import asks nothing. A text without a
+    // numeric length is no karaoke and changes nothing.
+    app->KarImport("karaoke:" + record(5, "Al") + ";60;;", true);
+    EXPECT_EQ(view.messageRequests.size(), 1u);
+    EXPECT_EQ(decodeTimeCode(splitKaraokeFields(getPhile(karaokeFile(heath))).records.substr(0, 2)),
+              5);
+    app->KarImport("karaoke:" + record(7, "Al") + ";long;;", true);
+    EXPECT_EQ(decodeTimeCode(splitKaraokeFields(getPhile(karaokeFile(heath))).records.substr(0, 2)),
+              5);
 }
 
 TEST_F(KaraokeSession, RecordingWithoutLyricsIsRefusedAndADeclinedOneLeavesNoFile) {
