@@ -429,6 +429,25 @@ TEST_P(ServiceAddresses, EveryPageTheProgramOpensIsThere) {
     EXPECT_EQ(get("/no/such/page").status, 404);
 }
 
+TEST_P(ServiceAddresses, ResultLinksLeadOnlyToTheServicesOwnPages) {
+    registerAccount("singer", "long enough secret");
+    ASSERT_TRUE(
+        contains(submitLyrics("singer", "long enough secret", kArtist, kSong, lyricsText()).body,
+                 "inserted"));
+    const std::string own =
+        root() + "cantabox/lyrics/" + std::to_string(storage().recentLyrics(1).at(0).id);
+    const Reply click = get("/pda/url?sa=U&start=1&q=" + encode(own) + "&e=1");
+    EXPECT_EQ(click.status, 302);
+    EXPECT_EQ(click.header("Location"), own);
+    EXPECT_EQ(get("/pda/url?sa=U&start=1&q=" + encode("http://elsewhere.example/") + "&e=1").status,
+              404);
+    // People search the same lyrics on the home page.
+    const Reply search = get("/cantabox/search.php?q=night+road");
+    EXPECT_TRUE(contains(search.body, "href=\"/cantabox/lyrics/")) << search.body;
+    EXPECT_TRUE(contains(get("/cantabox/").body, "Test Artist - Night Road"));
+    EXPECT_EQ(get("/").header("Location"), "/cantabox/");
+}
+
 TEST_P(ServiceAddresses, PagesNeverLinkToScriptAddresses) {
     const Reply reply = get("/cantabox/show.php?u=" + encode("javascript:alert(1)"));
     EXPECT_EQ(reply.status, 200);
