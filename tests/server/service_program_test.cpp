@@ -14,23 +14,10 @@
 
 #include "base/strings.h"
 #include "temp_folder.h"
+#include "test_databases.h"
 
 namespace cb::test {
 namespace {
-
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // Stops the program when a test ends early.
 struct Running {
@@ -101,7 +88,7 @@ TEST(ServiceProgram, HelpNamesTheOptions) {
 
 TEST(ServiceProgram, RunsTakesAdminChangesAndStopsOnASignal) {
     TempFolder folder;
-    const int port = freePort();
+    const int port = freeLoopbackPort();
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const pid_t service = start({"--listen", listen, "--data-dir", folder.path(), "--refresh", "1"},
                                 folder.file("log"));

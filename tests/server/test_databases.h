@@ -14,6 +14,9 @@ namespace cb::test {
 
 enum class Engine { Sqlite, Postgres };
 
+// A port on 127.0.0.1 that was free a moment ago.
+int freeLoopbackPort();
+
 // "Sqlite" or "Postgres": parameter names of the tests run on both.
 std::string engineName(const testing::TestParamInfo<Engine>& info);
 
