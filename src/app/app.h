@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/community_feature.h"
 #include "app/dialogs.h"
 #include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
@@ -262,8 +263,11 @@ public:
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
     const std::vector<std::string>& languages() const { return m_languages; }
-    // The download of a fresh karaoke index: the community service's exchange fills it in.
-    void startKaraokeIndexUpdate() {}
+    // The download of a fresh karaoke index.
+    void startKaraokeIndexUpdate() { m_community.updateKaraokeIndex(); }
+    CommunityFeature& community() { return m_community; }
+    // The site filters read again from filters.txt.
+    void reloadFilters() { LoadFilters(); }
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
     bool resetFlag() const { return m_resetFlag; }
     bool exitFlag() const { return m_exitFlag; }
@@ -275,13 +279,21 @@ private:
     // Call sites of features that later work fills in.
     void connectITunes() {}           // no iTunes on this platform: the connection stays empty
     void createAutomationObject() {}  // the automation interface
-    void CheckServiceStatus() {}      // status file request, filter update, update question
+    // The status file, the filter update and the update question; the start
+    // message follows when the status is known.
+    void CheckServiceStatus() {
+        m_community.CheckServiceStatus([this] {
+            showStartMessage();
+            // Shown after the start message, so that it is not hidden by it.
+            m_karaoke.reportOldIndex();
+        });
+    }
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
-    void fetchBestKaraoke() {}  // the karaoke exchange: best match directly
-    void showKaraokeList() {}   // the karaoke exchange: the search list
-    void showCacheInfo() {}     // cache information box
-    void showCleanupForm() {}   // clean-up suggestion form
+    void fetchBestKaraoke() { m_community.fetchKaraoke(); }
+    void showKaraokeList() { m_community.openKaraokePage(); }
+    void showCacheInfo() {}    // cache information box
+    void showCleanupForm() {}  // clean-up suggestion form
 
     void buildCommands();
     void applyLoadedAppearance();
@@ -322,6 +334,7 @@ private:
     PollLoop m_poll;
     SongRoad m_road;
     KaraokeFeature m_karaoke;
+    CommunityFeature m_community;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.
