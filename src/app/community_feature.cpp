@@ -132,6 +132,7 @@ void CommunityFeature::finishStatus() {
         status.setUpdateNotice(status.updateNoticeFor(m_version.build));
     }
     if (auto after = std::exchange(m_afterStatus, {})) after();
+    m_statusChecked = true;
 }
 
 void CommunityFeature::UpdateFilters(std::function<void()> then) {

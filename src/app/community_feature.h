@@ -56,6 +56,8 @@ public:
     void cancelAll();
     // The status check found no service (said once per run).
     bool offline() const { return m_offline; }
+    // The status check of start-up has ended and the start message followed.
+    bool statusChecked() const { return m_statusChecked; }
 
 private:
     struct PostTarget {
@@ -89,6 +91,7 @@ private:
     std::function<void()> m_afterStatus;
     std::function<void()> m_afterFilters;
     bool m_offline = false;
+    bool m_statusChecked = false;
     bool m_offlineSaid = false;
 };
 

@@ -330,6 +330,8 @@ TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     // The karaoke exchange with the service has landed.
     for (const char* item : {"fetchkar", "subkar"})
         EXPECT_TRUE(window.dropdownItem(QString::fromLatin1(item))->isEnabled()) << item;
+    // "updateindex" is shown only while the index is old.
+    window.setMenuVisible("updateindex", true);
     for (const char* entry : {"karfetch", "karlist", "kGood", "kBad", "updateindex", "getkaraoke"})
         EXPECT_TRUE(window.menuEntry(QString::fromLatin1(entry))->isEnabled()) << entry;
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("getkaraoke"))->isEnabled());
