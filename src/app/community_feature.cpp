@@ -93,7 +93,7 @@ void CommunityFeature::CheckServiceStatus(std::function<void()> afterStatus) {
     m_afterStatus = std::move(afterStatus);
     const std::string body = statusBody(m_clock.random());
     send(statusAddress(m_app.options().ServiceRoot), &body, kStatusTimeoutSeconds, kStatusReplyCap,
-         [this](std::string reply) { statusArrived(reply); });
+         [this](const std::string& reply) { statusArrived(reply); });
 }
 
 void CommunityFeature::statusArrived(const std::string& reply) {
@@ -140,7 +140,7 @@ void CommunityFeature::UpdateFilters(std::function<void()> then) {
     m_app.PopUp(m_app.LangText(kTextUpdatingFilters), "", "d");
     send(filtersAddress(m_app.options().ServiceRoot, m_clock.random()), nullptr,
          kRequestTimeoutSeconds, kFilterReplyCap,
-         [this](std::string reply) { filtersArrived(reply); });
+         [this](const std::string& reply) { filtersArrived(reply); });
 }
 
 void CommunityFeature::filtersArrived(const std::string& reply) {
@@ -169,7 +169,7 @@ void CommunityFeature::fetchKaraoke() {
     const KaraokeSong request{song.artist, song.song, lengthParameter()};
     send(karaokeFetchAddress(m_app.options().ServiceRoot, request), nullptr, kRequestTimeoutSeconds,
          kKaraokeReplyCap,
-         [this, serial = song.serial](std::string reply) { karaokeArrived(serial, reply); });
+         [this, serial = song.serial](const std::string& reply) { karaokeArrived(serial, reply); });
 }
 
 void CommunityFeature::karaokeArrived(std::uint64_t songSerial, const std::string& reply) {
@@ -224,7 +224,7 @@ void CommunityFeature::postKaraoke(bool checked, const std::string& karaokeFile,
     post.source = fields.source;
     const std::string body = karaokePostBody(post);
     send(karaokePostAddress(root), &body, kRequestTimeoutSeconds, kShortReplyCap,
-         [this, karaokeFile, target](std::string reply) {
+         [this, karaokeFile, target](const std::string& reply) {
              postArrived(karaokeFile, target, reply);
          });
 }
@@ -260,7 +260,7 @@ void CommunityFeature::vote(bool good) {
     const std::string& records = m_app.karaoke().player().fields().records;
     const std::string source = m_app.lyricsSource();
     send(karaokeVoteAddress(m_app.options().ServiceRoot, records, good, source), nullptr,
-         kRequestTimeoutSeconds, kShortReplyCap, [this](std::string reply) {
+         kRequestTimeoutSeconds, kShortReplyCap, [this](const std::string& reply) {
              switch (readKaraokeVoteReply(reply)) {
                  case KaraokeVoteReply::Double:
                      reportError(m_app.LangText(kTextAlreadyVoted));
@@ -277,7 +277,7 @@ void CommunityFeature::vote(bool good) {
 
 void CommunityFeature::updateKaraokeIndex() {
     send(karaokeIndexAddress(m_app.options().ServiceRoot), nullptr, kRequestTimeoutSeconds,
-         kIndexFileCap, [this](std::string reply) { indexArrived(reply); });
+         kIndexFileCap, [this](const std::string& reply) { indexArrived(reply); });
 }
 
 void CommunityFeature::indexArrived(const std::string& reply) {
