@@ -766,6 +766,7 @@ void App::buildCommands() {
         {MenuEntry, "kGood", nullptr, [this] { m_community.vote(true); }},
         {MenuEntry, "kBad", nullptr, [this] { m_community.vote(false); }},
         {MenuEntry, "updateindex", nullptr, [this] { m_community.updateKaraokeIndex(); }},
+        {MenuEntry, "mFailed", nullptr, [this] { m_community.reportFailedFilter(); }},
         {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
     };
     for (const Command& command : table) m_commands.add(command);

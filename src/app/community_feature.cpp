@@ -30,6 +30,12 @@ constexpr std::size_t kFilterReplyCap = 8 * 1024 * 1024;
 constexpr std::size_t kKaraokeReplyCap = 1024 * 1024;
 constexpr std::size_t kShortReplyCap = 64 * 1024;
 constexpr int kTextNothingToSubmit = 217;
+constexpr int kTextReportReason = 155;
+constexpr int kTextReportTitle = 156;
+constexpr int kTextReportLoginRefused = 157;
+constexpr int kTextReportThanks = 158;
+constexpr int kTextReportNeedsLogin = 159;
+constexpr const char* kDefaultReportReason = "no reason";
 constexpr const char* kPostingKaraoke = "Posting karaoke to server";
 constexpr const char* kServiceOffline = "The Cantabox service cannot be reached: working offline";
 constexpr const char* kDownloadPage = "cantabox/download.php";
@@ -291,6 +297,40 @@ void CommunityFeature::indexArrived(const std::string& reply) {
         return;
     }
     m_app.karaoke().loadIndex();
+}
+
+void CommunityFeature::reportFailedFilter() {
+    const std::string reason =
+        m_app.InputBoxX(m_app.LangText(kTextReportReason),
+                        "Cantabox - " + m_app.LangText(kTextReportTitle), kDefaultReportReason);
+    if (reason.empty()) return;
+    const Options& options = m_app.options();
+    if (equalsNoCase(options.Login, "anonymous")) {
+        reportError(m_app.LangText(kTextReportNeedsLogin));
+        return;
+    }
+    const std::string& lyrics = m_app.lyricsText();
+    FilterReport report;
+    report.filter = Between(lyrics, "* [", "]");
+    report.source = Between(lyrics, "Downloaded from: ", "\r\n");
+    report.login = options.Login;
+    report.password = options.Password;
+    report.reason = reason;
+    const std::string body = filterReportBody(report);
+    send(filterReportAddress(options.ServiceRoot), &body, kRequestTimeoutSeconds, kShortReplyCap,
+         [this](const std::string& reply) {
+             switch (readFilterReportReply(reply)) {
+                 case FilterReportReply::WrongLogin:
+                     reportError(m_app.LangText(kTextReportLoginRefused));
+                     break;
+                 case FilterReportReply::Reported:
+                     m_app.PopUp(m_app.LangText(kTextReportThanks), "", "i");
+                     break;
+                 case FilterReportReply::Failed:
+                     reportError(m_app.LangText(kTextVoteFailed));
+                     break;
+             }
+         });
 }
 
 void CommunityFeature::openKaraokePage() {

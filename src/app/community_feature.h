@@ -51,6 +51,8 @@ public:
     void vote(bool good);
     void updateKaraokeIndex();
     void openKaraokePage();
+    // "mFailed": the filter of the lyrics on screen failed, for a reason the user gives.
+    void reportFailedFilter();
 
     // Shutdown: no completion runs after it.
     void cancelAll();

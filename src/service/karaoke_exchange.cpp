@@ -52,6 +52,12 @@ KaraokeVoteReply readKaraokeVoteReply(std::string_view reply) {
     return KaraokeVoteReply::Failed;
 }
 
+FilterReportReply readFilterReportReply(std::string_view reply) {
+    if (reply.find("wrong") != npos) return FilterReportReply::WrongLogin;
+    if (reply.find("Reported") != npos) return FilterReportReply::Reported;
+    return FilterReportReply::Failed;
+}
+
 std::string authoredKaraokeFile(std::string_view records, std::string_view length,
                                 std::string_view login, std::string_view source) {
     std::string file(records);

@@ -38,6 +38,10 @@ enum class KaraokeVoteReply { Thanks, Double, Failed };
 // "double" wins over "thanks": a reply holding both was not counted.
 KaraokeVoteReply readKaraokeVoteReply(std::string_view reply);
 
+// A filter failure report's reply: "wrong" (the login was refused) before "Reported".
+enum class FilterReportReply { Reported, WrongLogin, Failed };
+FilterReportReply readFilterReportReply(std::string_view reply);
+
 // The karaoke file after a post was taken: the author field holds the login.
 std::string authoredKaraokeFile(std::string_view records, std::string_view length,
                                 std::string_view login, std::string_view source);

@@ -95,4 +95,23 @@ std::string karaokePostBody(const KaraokePost& post) {
            ":" + twoDigits(post.lengthSeconds % 60) + "&url=" + formValue(post.source);
 }
 
+std::string filterReportReason(std::string_view reason) {
+    std::string message(reason);
+    for (char& c : message) {
+        if (c == '?') c = '^';
+        if (c == '&') c = '@';
+    }
+    return message;
+}
+
+std::string filterReportAddress(std::string_view serviceRoot) {
+    return std::string(serviceRoot) + "cantabox/filterfail.php";
+}
+
+std::string filterReportBody(const FilterReport& report) {
+    return "site=" + formValue(report.filter) + "&url=" + formValue(report.source) +
+           "&login=" + formValue(report.login) + "&password=" + formValue(report.password) +
+           "&msg=" + formValue(filterReportReason(report.reason));
+}
+
 }  // namespace cb

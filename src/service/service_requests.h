@@ -52,4 +52,18 @@ struct KaraokePost {
 std::string karaokePostAddress(std::string_view serviceRoot);
 std::string karaokePostBody(const KaraokePost& post);
 
+// A report that the filter of the lyrics on screen failed. The reason's
+// "?" and "&" become "^" and "@", as the service has always stored them.
+struct FilterReport {
+    std::string filter;
+    std::string source;
+    std::string login;
+    std::string password;
+    std::string reason;
+};
+std::string filterReportReason(std::string_view reason);
+// Sent as a form body, so the password never stands in an address.
+std::string filterReportAddress(std::string_view serviceRoot);
+std::string filterReportBody(const FilterReport& report);
+
 }  // namespace cb

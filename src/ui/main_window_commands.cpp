@@ -153,8 +153,8 @@ void MainWindow::disableLaterCommands() {
         "fulltext", "amazon",   "olga",   "cover",          "full",        "songfacts",
         "posters",  "allmusic", "submit", "internetsearch", "cachesearch", "listkar"};
     static const char* const kMenuEntries[] = {
-        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",    "AMG",
-        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mFailed", "mnucleanup"};
+        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",      "AMG",
+        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mnucleanup"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);

@@ -129,12 +129,11 @@ struct CommunityProgram : test::FakeDesktop {
         app->onTimer(TimerId::Timer1);
     }
     bool run(CommandPlace place, const char* key) { return app->commands().run(place, key); }
-    // Runs a command and waits for the pop-up or message box that answers it.
+    // Runs a command and waits for the pop-up that answers it.
     void runAndWait(CommandPlace place, const char* key) {
         const int popups = view.popupCount;
-        const std::size_t messages = view.messages.size();
         ASSERT_TRUE(run(place, key)) << key;
-        ASSERT_SOON(view.popupCount != popups || view.messages.size() != messages, kReplyWaitMs);
+        ASSERT_SOON(view.popupCount != popups, kReplyWaitMs);
     }
     // A request of the test's own to the service, through the same client.
     std::string ask(const std::string& address, const std::string* formBody = nullptr) {
@@ -322,6 +321,46 @@ TEST_F(ProgramBesideService, KaraokeTradedThroughOneRunningProgram) {
               service.root() + "cantabox/getkaraoke.php?artist=Birch&song=Dawn");
     const std::string page = ask(shell.opened.back());
     EXPECT_FALSE(page.empty());
+}
+
+TEST_F(ProgramBesideService, AFailedFilterIsReportedWithItsReason) {
+    ASSERT_TRUE(service.start());
+    const std::string registration = "login=singer&password=reporter-pw&again=reporter-pw";
+    ASSERT_NE(
+        ask(service.root() + "cantabox/user/registration.php", &registration).find("is ready"),
+        std::string::npos);
+    writeSettings(service.root());
+    startProgram();
+    waitForStatus();
+    play("Amber - Harbour");
+    ASSERT_NE(app->lyricsText().find("Downloaded from: http://lyrics.example.org/song.html"),
+              std::string::npos);
+
+    // The shared account may not report; cancelling the question sends nothing.
+    view.inputAnswer = "half the verse is missing";
+    const int popups = view.popupCount;
+    ASSERT_TRUE(run(CommandPlace::MenuEntry, "mFailed"));
+    EXPECT_EQ(view.popupCount, popups + 1);
+    EXPECT_EQ(view.popupText, app->LangText(159));
+    view.inputAnswer = std::nullopt;
+    ASSERT_TRUE(run(CommandPlace::MenuEntry, "mFailed"));
+    EXPECT_EQ(view.popupCount, popups + 1);
+
+    // A wrong password is refused by the service.
+    app->options().Login = "singer";
+    app->options().Password = "not it";
+    view.inputAnswer = "half the verse is missing";
+    runAndWait(CommandPlace::MenuEntry, "mFailed");
+    EXPECT_EQ(view.popupText, app->LangText(157));
+
+    // The right one is reported, "?" and "&" of the reason rewritten.
+    app->options().Password = "reporter-pw";
+    view.inputAnswer = "verse? & chorus";
+    runAndWait(CommandPlace::MenuEntry, "mFailed");
+    EXPECT_EQ(view.popupText, app->LangText(158));
+    const std::string reports = service.admin({QStringLiteral("reports")});
+    EXPECT_NE(reports.find("verse^ @ chorus"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("site"), std::string::npos) << reports;
 }
 
 // What a service that is not there, or not well, does to a start.

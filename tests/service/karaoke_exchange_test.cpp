@@ -79,6 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                   KaraokeVoteReply::Failed}),
     test::CaseName());
 
+TEST(FilterReportReply, WrongLoginBeforeReported) {
+    EXPECT_EQ(readFilterReportReply("Reported. Thank you!"), FilterReportReply::Reported);
+    EXPECT_EQ(readFilterReportReply("wrong login or password"), FilterReportReply::WrongLogin);
+    EXPECT_EQ(readFilterReportReply("Reported? wrong account"), FilterReportReply::WrongLogin);
+    EXPECT_EQ(readFilterReportReply("<html>503</html>"), FilterReportReply::Failed);
+    EXPECT_EQ(readFilterReportReply(""), FilterReportReply::Failed);
+}
+
 TEST(KaraokeFetchReply, NeedsThePrefixAndANumericLength) {
     EXPECT_TRUE(karaokeFetchReplyUsable("karaoke:@@ab;200;someone;http://x/"));
     EXPECT_FALSE(karaokeFetchReplyUsable("none: no karaoke for this song yet"));

@@ -57,6 +57,19 @@ TEST(ServiceRequests, KaraokePostIsAFormBodyWithTheTimeInMinutesAndSeconds) {
     EXPECT_EQ(karaokePostAddress(kRoot), "http://127.0.0.1:8642/cantabox/postkar.php");
 }
 
+TEST(ServiceRequests, FilterReportRewritesTheReasonAndEncodesEveryField) {
+    FilterReport report;
+    report.filter = "vault";
+    report.source = "http://lyricsvault.test/a?b=1&c=2";
+    report.login = "me";
+    report.password = "p&w";
+    report.reason = "why? verse & chorus";
+    EXPECT_EQ(filterReportAddress(kRoot), "http://127.0.0.1:8642/cantabox/filterfail.php");
+    EXPECT_EQ(filterReportBody(report),
+              "site=vault&url=http%3A%2F%2Flyricsvault.test%2Fa%3Fb%3D1%26c%3D2&login=me"
+              "&password=p%26w&msg=why%5E%20verse%20%40%20chorus");
+}
+
 TEST(ServiceRequests, StatusAndFilterFiles) {
     EXPECT_EQ(statusAddress(kRoot), "http://127.0.0.1:8642/cantabox/status3.txt");
     EXPECT_EQ(statusBody(0.25), "rand=0.25");
