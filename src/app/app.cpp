@@ -216,6 +216,20 @@ void App::findVisualiser() {
     m_window.setButtonEnabled("milk", false);
 }
 
+void App::CheckServiceStatus() {
+    auto afterStatus = [this] {
+        showStartMessage();
+        // Shown after the start message, so that it is not hidden by it.
+        m_karaoke.reportOldIndex();
+    };
+    if (!m_serviceStatusCheck) {
+        KillSplash();
+        afterStatus();
+        return;
+    }
+    m_community.CheckServiceStatus(afterStatus);
+}
+
 void App::showStartMessage() {
     StartMessage message = m_serviceStatus.chooseStartMessage(m_options, m_clock.random());
     if (message.show) PopUp(message.text, message.link, "i");

@@ -143,6 +143,8 @@ public:
     void SaveOptions();
     // A lookup reads the user's settings and never rewrites them.
     void setSettingsReadOnly(bool readOnly) { m_settingsReadOnly = readOnly; }
+    // Off: start-up asks the service nothing (a lookup from the command line).
+    void setServiceStatusCheck(bool on) { m_serviceStatusCheck = on; }
     // Why the program could not start ("" when it did, or has not tried).
     const std::string& startError() const { return m_startError; }
     void ShowConnectionState();
@@ -281,13 +283,7 @@ private:
     void createAutomationObject() {}  // the automation interface
     // The status file, the filter update and the update question; the start
     // message follows when the status is known.
-    void CheckServiceStatus() {
-        m_community.CheckServiceStatus([this] {
-            showStartMessage();
-            // Shown after the start message, so that it is not hidden by it.
-            m_karaoke.reportOldIndex();
-        });
-    }
+    void CheckServiceStatus();
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
     void fetchBestKaraoke() { m_community.fetchKaraoke(); }
@@ -350,6 +346,7 @@ private:
     bool m_lockPressed = false;  // the "lock" button's state
 
     bool m_settingsReadOnly = false;
+    bool m_serviceStatusCheck = true;
     std::string m_startError;
     bool m_exitFlag = false;
     bool m_modal = false;

@@ -29,6 +29,8 @@ struct ProgramVersion {
 class CommunityFeature {
 public:
     CommunityFeature(App& app, HttpClient& http, Clock& clock, Shell& shell);
+    // No completion may reach a feature that is gone.
+    ~CommunityFeature() { cancelAll(); }
     CommunityFeature(const CommunityFeature&) = delete;
     CommunityFeature& operator=(const CommunityFeature&) = delete;
 
