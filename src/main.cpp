@@ -131,6 +131,7 @@ int runLookup(int argc, char** argv, const std::string& title, bool verbose) {
     adapters.wire(app, verbose);
     // A lookup reads the user's settings and leaves settings.txt as it was.
     app.setSettingsReadOnly(true);
+    app.setServiceStatusCheck(false);
     cb::SignalWatcher endOnSignal([](int) { QCoreApplication::quit(); });
     bool finished = false;
     std::string lyrics;

@@ -53,7 +53,8 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
       m_road(*this, platform.socket, m_clock, m_http, m_options),
-      m_karaoke(*this, platform.views, m_clock) {
+      m_karaoke(*this, platform.views, m_clock),
+      m_community(*this, platform.http, platform.clock, platform.shell) {
     buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
@@ -156,10 +157,9 @@ App::LoadOutcome App::load() {
     m_window.setMenuVisible("postit", m_options.SaveCurrent == 2);
     // 22.
     m_window.focusSongTitleIfVisible();
-    // 23.-24.
+    // 23.-24. Start-up goes on at once; the answer closes the pop-up.
     PopUp(LangText(171), "", "d");
     CheckServiceStatus();
-    KillSplash();
     // 25.
     LoadFilters();
     // 26.
@@ -171,7 +171,7 @@ App::LoadOutcome App::load() {
     // 29.
     Say(LangText(174));
     m_startTime = m_clock.secondsOfDay();
-    showStartMessage();
+    // The start message waits for the service's status (CheckServiceStatus).
     // 30.
     m_startTime = m_clock.secondsOfDay();
     m_timers.start(TimerId::Timer3, kKaraokeClockMs);
@@ -216,6 +216,20 @@ void App::findVisualiser() {
     m_window.setButtonEnabled("milk", false);
 }
 
+void App::CheckServiceStatus() {
+    auto afterStatus = [this] {
+        showStartMessage();
+        // Shown after the start message, so that it is not hidden by it.
+        m_karaoke.reportOldIndex();
+    };
+    if (!m_serviceStatusCheck) {
+        KillSplash();
+        afterStatus();
+        return;
+    }
+    m_community.CheckServiceStatus(afterStatus);
+}
+
 void App::showStartMessage() {
     StartMessage message = m_serviceStatus.chooseStartMessage(m_options, m_clock.random());
     if (message.show) PopUp(message.text, message.link, "i");
@@ -243,6 +257,7 @@ void App::unload() {
     m_unloaded = true;
     closeDownload();
     m_road.cancelAllFetches();
+    m_community.cancelAll();
     // The iTunes connection is always empty here.
     m_tray.setTrayIcon(false);
     if (m_window.windowState() == WindowState::Normal) SaveOptions();
@@ -756,6 +771,16 @@ void App::buildCommands() {
         {MenuEntry, "statusbarhelp", nullptr, page("cantabox/faq/faq1.php?faqnr=21")},
         {MenuEntry, "mcantfind", nullptr, page("cantabox/faq/faq1.php?faqnr=70")},
         {DropdownItem, "delkar", nullptr, [this] { m_karaoke.deleteKaraoke(); }},
+        {DropdownItem, "fetchkar", nullptr, [this] { m_community.fetchKaraoke(); }},
+        {MenuEntry, "karfetch", nullptr, [this] { m_community.fetchKaraoke(); }},
+        {DropdownItem, "subkar", nullptr, [this] { m_community.submitKaraoke(); }},
+        {Button, "getkaraoke", nullptr, [this] { m_community.openKaraokePage(); }},
+        {MenuEntry, "getkaraoke", nullptr, [this] { m_community.openKaraokePage(); }},
+        {MenuEntry, "karlist", nullptr, [this] { m_community.openKaraokePage(); }},
+        {MenuEntry, "kGood", nullptr, [this] { m_community.vote(true); }},
+        {MenuEntry, "kBad", nullptr, [this] { m_community.vote(false); }},
+        {MenuEntry, "updateindex", nullptr, [this] { m_community.updateKaraokeIndex(); }},
+        {MenuEntry, "mFailed", nullptr, [this] { m_community.reportFailedFilter(); }},
         {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
     };
     for (const Command& command : table) m_commands.add(command);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/community_feature.h"
 #include "app/dialogs.h"
 #include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
@@ -142,6 +143,8 @@ public:
     void SaveOptions();
     // A lookup reads the user's settings and never rewrites them.
     void setSettingsReadOnly(bool readOnly) { m_settingsReadOnly = readOnly; }
+    // Off: start-up asks the service nothing (a lookup from the command line).
+    void setServiceStatusCheck(bool on) { m_serviceStatusCheck = on; }
     // Why the program could not start ("" when it did, or has not tried).
     const std::string& startError() const { return m_startError; }
     void ShowConnectionState();
@@ -262,8 +265,11 @@ public:
     const Notices& notices() const { return m_notices; }
     ServiceStatus& serviceStatus() { return m_serviceStatus; }
     const std::vector<std::string>& languages() const { return m_languages; }
-    // The download of a fresh karaoke index: the community service's exchange fills it in.
-    void startKaraokeIndexUpdate() {}
+    // The download of a fresh karaoke index.
+    void startKaraokeIndexUpdate() { m_community.updateKaraokeIndex(); }
+    CommunityFeature& community() { return m_community; }
+    // The site filters read again from filters.txt.
+    void reloadFilters() { LoadFilters(); }
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
     bool resetFlag() const { return m_resetFlag; }
     bool exitFlag() const { return m_exitFlag; }
@@ -275,13 +281,15 @@ private:
     // Call sites of features that later work fills in.
     void connectITunes() {}           // no iTunes on this platform: the connection stays empty
     void createAutomationObject() {}  // the automation interface
-    void CheckServiceStatus() {}      // status file request, filter update, update question
+    // The status file, the filter update and the update question; the start
+    // message follows when the status is known.
+    void CheckServiceStatus();
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
-    void fetchBestKaraoke() {}  // the karaoke exchange: best match directly
-    void showKaraokeList() {}   // the karaoke exchange: the search list
-    void showCacheInfo() {}     // cache information box
-    void showCleanupForm() {}   // clean-up suggestion form
+    void fetchBestKaraoke() { m_community.fetchKaraoke(); }
+    void showKaraokeList() { m_community.openKaraokePage(); }
+    void showCacheInfo() {}    // cache information box
+    void showCleanupForm() {}  // clean-up suggestion form
 
     void buildCommands();
     void applyLoadedAppearance();
@@ -322,6 +330,7 @@ private:
     PollLoop m_poll;
     SongRoad m_road;
     KaraokeFeature m_karaoke;
+    CommunityFeature m_community;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.
@@ -337,6 +346,7 @@ private:
     bool m_lockPressed = false;  // the "lock" button's state
 
     bool m_settingsReadOnly = false;
+    bool m_serviceStatusCheck = true;
     std::string m_startError;
     bool m_exitFlag = false;
     bool m_modal = false;

@@ -70,6 +70,10 @@ KaraokeSongFiles KaraokeFeature::songFiles() {
 void KaraokeFeature::loadIndex() {
     const std::string path = m_app.programFolder() + "/" + kIndexFileName;
     m_index = loadKaraokeIndex(path);
+}
+
+void KaraokeFeature::reportOldIndex() {
+    const std::string path = m_app.programFolder() + "/" + kIndexFileName;
     const bool exists = fileExists(path);
     const int days = exists ? Oldness(path, m_clock.now()) : 0;
     if (auto warning = indexAgeWarning(exists, days, m_app.options().KarAlerts)) {
@@ -112,6 +116,7 @@ void KaraokeFeature::songChanged() {
     // A recording ends with the list at its first line.
     if (m_player.karaokeMode() && m_player.lines().count() > 0) m_list.selectKaraokeRow(0, 0);
     const std::string title = song.artist.empty() ? song.song : song.artist + " - " + song.song;
+    const std::string endingKaraokePath = songFiles().karaoke;
     const SongEnd end =
         m_player.songChanged(SongEndContext{title, m_app.options().ServiceRoot}, now());
 
@@ -125,7 +130,10 @@ void KaraokeFeature::songChanged() {
         case PlayedKaraokeAction::ReportNotPosted:
             m_app.PopUp(text(played.message), m_app.options().ServiceRoot + kKaraokeHelpPage, "e");
             break;
-        case PlayedKaraokeAction::PostWithCheck:  // posting comes with the community service
+        case PlayedKaraokeAction::PostWithCheck:
+            m_app.community().postPlayedKaraoke(played.karaokeFile, endingKaraokePath, song.artist,
+                                                song.song);
+            break;
         case PlayedKaraokeAction::None:
             break;
     }

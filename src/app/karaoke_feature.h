@@ -28,8 +28,10 @@ public:
     KaraokeFeature(const KaraokeFeature&) = delete;
     KaraokeFeature& operator=(const KaraokeFeature&) = delete;
 
-    // Start-up: the index is read, and an old one reported (step 32).
+    // Start-up: the index is read (step 32).
     void loadIndex();
+    // An index older than 60 days is reported and its update started.
+    void reportOldIndex();
     // Timer3, every 50 ms.
     void onClockTick();
     // Each poll tick: the player's position keeps the clock in step.
@@ -56,6 +58,8 @@ public:
     // common .lrc form, from a paste, a drop or the service.
     void importText(const std::string& text, bool interactive);
 
+    // The song's karaoke file read again (after the service changed it).
+    void reload() { load(); }
     const KaraokePlayer& player() const { return m_player; }
     const std::string& index() const { return m_index; }
     bool available() const { return m_available; }

@@ -11,9 +11,6 @@
 
 namespace cb {
 
-namespace {
-
-// The network and proxy settings of the options record.
 HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
     HttpOptions http;
     http.isNetwork = options.IsNetwork;
@@ -25,8 +22,6 @@ HttpOptions httpOptionsFrom(const Options& options, std::string userAgent) {
     http.proxyPassword = options.ProxyPassword;
     return http;
 }
-
-}  // namespace
 
 SongRoad::SongRoad(App& app, Socket& socket, Clock& clock, HttpClient& http, const Options& options)
     : m_app(app),

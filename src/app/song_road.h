@@ -23,6 +23,9 @@ namespace cb {
 class App;
 class Socket;
 
+// The network and proxy settings of the options record.
+HttpOptions httpOptionsFrom(const Options& options, std::string userAgent);
+
 class SongRoad final : public RetrievalHost, private DownloadHost {
 public:
     SongRoad(App& app, Socket& socket, Clock& clock, HttpClient& http, const Options& options);

@@ -148,15 +148,13 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album",   "fulltext",   "artist",
-                                           "blogger", "getkaraoke", "Properties"};
+    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "Properties"};
     static const char* const kDropdownItems[] = {
-        "fulltext", "amazon", "olga",           "cover",       "full",     "songfacts", "posters",
-        "allmusic", "submit", "internetsearch", "cachesearch", "fetchkar", "subkar",    "listkar"};
+        "fulltext", "amazon",   "olga",   "cover",          "full",        "songfacts",
+        "posters",  "allmusic", "submit", "internetsearch", "cachesearch", "listkar"};
     static const char* const kMenuEntries[] = {
-        "postit",  "cacheinfo",   "mnuExport",  "mnuSaveTag", "getkaraoke",     "full",
-        "AMG",     "cover",       "mnuChords",  "mnuposter",  "mnupreferences", "mFailed",
-        "ivoting", "updateindex", "mnucleanup", "karfetch",   "karlist"};
+        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",      "AMG",
+        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mnucleanup"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);

@@ -26,7 +26,9 @@ struct AppFixture : testing::Test, FakeDesktop {
         return *app;
     }
     App::LoadOutcome load(std::vector<std::string> args = {}) {
-        return start(std::move(args)).load();
+        const App::LoadOutcome outcome = start(std::move(args)).load();
+        http.answerStartUpStatus();
+        return outcome;
     }
     // Closes as the user's close box would, then unloads when it goes ahead.
     bool userCloses() {

@@ -37,7 +37,12 @@ TEST_F(AppFixture, FirstStartWritesEverySectionAndKeyInOrder) {
 }
 
 TEST_F(AppFixture, StartUpRunsItsStepsAndShowsTheWindow) {
-    ASSERT_EQ(load(), App::LoadOutcome::Running);
+    // Start-up does not wait for the service's status.
+    ASSERT_EQ(start().load(), App::LoadOutcome::Running);
+    EXPECT_EQ(view.popupText, app->LangText(171));
+    EXPECT_EQ(view.statusText["status"], app->LangText(174));
+    EXPECT_EQ(app->options().MsgCount, 0);
+    http.answerStartUpStatus();
     EXPECT_EQ(timers.running.at(TimerId::Timer1), 200);
     EXPECT_EQ(timers.running.at(TimerId::Timer3), 50);
     EXPECT_EQ(hotKeys.registered, (std::set<int>{1}));
@@ -51,8 +56,9 @@ TEST_F(AppFixture, StartUpRunsItsStepsAndShowsTheWindow) {
     EXPECT_EQ(view.buttonToolTips["lock"], app->LangText(265));
     EXPECT_EQ(view.statusPicture["connection"], "online");
     EXPECT_EQ(view.statusToolTip["connection"], app->LangText(106) + " - " + app->LangText(161));
-    EXPECT_EQ(view.statusText["status"], app->LangText(174));
-    // The start message is the last notice, with the homepage link.
+    // No service: said once in the status line; the start message follows,
+    // with the homepage link.
+    EXPECT_EQ(view.statusText["status"], "The Cantabox service cannot be reached: working offline");
     EXPECT_EQ(view.popupText, "Welcome to Cantabox. Visit our homepage ");
     EXPECT_EQ(app->notices().popupLink(), "http://127.0.0.1:8642/cantabox/");
     EXPECT_EQ(app->options().MsgCount, 1);

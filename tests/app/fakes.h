@@ -387,6 +387,18 @@ public:
         request.done(answerFor(request));
         return true;
     }
+    // The service's status request of start-up, answered as no service
+    // would (""), and left out of `fetched`, so a test sees only its own fetches.
+    void answerStartUpStatus() {
+        std::erase_if(fetched, [](const std::string& a) { return a.ends_with(kStatusPath); });
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (!it->address.ends_with(kStatusPath)) continue;
+            Request request = std::move(*it);
+            waiting.erase(it);
+            request.done("");
+            return;
+        }
+    }
     // Answers every waiting request, and those their completions start.
     int deliver() {
         int count = 0;
@@ -395,6 +407,7 @@ public:
     }
 
 private:
+    static constexpr std::string_view kStatusPath = "cantabox/status3.txt";
     FetchId m_next = 1;
 };
 

@@ -30,6 +30,7 @@ struct PollLoopFixture : testing::Test, FakeDesktop {
                                     std::vector<std::string>{});
         app->setVerboseSink([this](const std::string& line) { verboseLines.push_back(line); });
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
+        http.answerStartUpStatus();
     }
     SongKey keyOf(const std::string& title) {
         DividedTitle d = DivideTitle(CleanWinampTitle(title, true), 0);

@@ -36,6 +36,11 @@ struct ProgramOverFakeWeb : FakeDesktop {
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
                                     std::vector<std::string>{});
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
+        // The service's status at start (the fake web has none to give); a
+        // test sees only the requests of its own steps.
+        web.deliver();
+        web.requested.clear();
+        web.answered.clear();
     }
     SongState& song() { return app->pollLoop().state(); }
     void tick() {

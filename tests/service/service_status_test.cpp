@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace cb {
 namespace {
 
@@ -67,6 +69,98 @@ TEST(Desist, MatchesExactCaseOnly) {
     EXPECT_FALSE(status.desist());
     status.setStatusText("fil[1] desist");
     EXPECT_TRUE(status.desist());
+}
+
+struct VersionCase {
+    const char* name;
+    const char* statusText;
+    bool asks;
+};
+
+class VersionQuestion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionQuestion, AsksOnlyForAnotherVersionOfTwoCharactersOrMore) {
+    ServiceStatus status;
+    status.setStatusText(GetParam().statusText);
+    EXPECT_EQ(status.newerVersionOffered(programVersionCode("1.08")), GetParam().asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusFile, VersionQuestion,
+    testing::Values(VersionCase{"SameVersion", "fil[46000]ver[018]msg[x]", false},
+                    VersionCase{"NewerVersion", "fil[46000]ver[019]msg[x]", true},
+                    VersionCase{"OneCharacterNamesNone", "ver[9]", false},
+                    VersionCase{"CaseIgnored", "VER[018]", false},
+                    VersionCase{"NoField", "fil[46000]", false},
+                    VersionCase{"ValueEndsAtTheFirstBracket", "ver[018]]9]", false}),
+    test::CaseName());
+
+TEST(ProgramVersion, CodeTakesTheFirstDigitOfMajorAndMinorNumbers) {
+    EXPECT_EQ(programVersionCode("1.08"), "018");
+    EXPECT_EQ(programVersionCode("2.15"), "021");
+    EXPECT_EQ(programVersionCode("3"), "030");
+}
+
+struct BuildCase {
+    const char* name;
+    const char* statusText;
+    const char* notice;
+};
+
+class UpdateNotice : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(UpdateNotice, OnlyABuildAboveTheProgramsOwn) {
+    ServiceStatus status;
+    status.setStatusText(GetParam().statusText);
+    EXPECT_EQ(status.updateNoticeFor(142), GetParam().notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusFile, UpdateNotice,
+                         testing::Values(BuildCase{"SameBuild", "fil[1]build[142]", ""},
+                                         BuildCase{"NewerBuild", "fil[1]build[143]",
+                                                   "\r\nUpdate 143 available"},
+                                         BuildCase{"OlderBuild", "build[99]", ""},
+                                         BuildCase{"NotANumber", "build[soon]", ""},
+                                         BuildCase{"NoField", "fil[1] msg[build 900]", ""}),
+                         test::CaseName());
+
+TEST(StatusFile, ErrorRepliesAndEmptyOnesAreNotRead) {
+    ServiceStatus status;
+    EXPECT_FALSE(status.answered());
+    status.setStatusText("<html><body>500 Internal Server ERROR</body></html>");
+    EXPECT_FALSE(status.answered());
+    status.setStatusText("fil[45000] noposting");
+    EXPECT_TRUE(status.answered());
+    EXPECT_TRUE(status.postingDisabled());
+    EXPECT_EQ(status.filterDay(), 45000);
+    status.setStatusText("fil[x] msg[hello]");
+    EXPECT_EQ(status.filterDay(), 0);
+    EXPECT_FALSE(status.postingDisabled());
+}
+
+TEST(FilterFreshness, DownloadsWhenTheLocalFileIsNotNewerThanTheServicesFilters) {
+    const int today = 46000;
+    EXPECT_TRUE(filtersOutdated(45990, today, 45995));
+    EXPECT_TRUE(filtersOutdated(45995, today, 45995));
+    EXPECT_FALSE(filtersOutdated(45996, today, 45995));
+    // A file dated in the future (a wrong clock) is never replaced.
+    EXPECT_FALSE(filtersOutdated(46001, today, 46005));
+    // No filter file: any filter day after 2002 downloads; none does not.
+    EXPECT_TRUE(filtersOutdated(kMissingFiltersDay, today, 37258));
+    EXPECT_FALSE(filtersOutdated(kMissingFiltersDay, today, 0));
+}
+
+TEST(FilterFreshness, DayNumbersCountFromTheEndOf1899) {
+    using namespace std::chrono;
+    EXPECT_EQ(dayNumber(sys_days{year{1970} / 1 / 1}), 25569);
+    EXPECT_EQ(dayNumber(sys_days{year{2002} / 1 / 1} + hours{23}), kMissingFiltersDay);
+}
+
+TEST(FilterDownload, OnlyALongReplyWithoutErrorIsAFilterFile) {
+    EXPECT_FALSE(filterReplyAccepted(std::string(5000, 'f')));
+    EXPECT_TRUE(filterReplyAccepted(std::string(5001, 'f')));
+    EXPECT_FALSE(filterReplyAccepted(std::string(6000, 'f') + "error"));
+    EXPECT_FALSE(filterReplyAccepted(""));
 }
 
 }  // namespace

@@ -323,10 +323,18 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
 TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
     EXPECT_FALSE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
-    EXPECT_FALSE(window.dropdownItem(QStringLiteral("fetchkar"))->isEnabled());
+    EXPECT_FALSE(window.dropdownItem(QStringLiteral("listkar"))->isEnabled());
     // A later feature's entry stays greyed when the core enables it.
-    window.setButtonEnabled("getkaraoke", true);
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("getkaraoke"))->isEnabled());
+    window.setButtonEnabled("blogger", true);
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("blogger"))->isEnabled());
+    // The karaoke exchange with the service has landed.
+    for (const char* item : {"fetchkar", "subkar"})
+        EXPECT_TRUE(window.dropdownItem(QString::fromLatin1(item))->isEnabled()) << item;
+    // "updateindex" is shown only while the index is old.
+    window.setMenuVisible("updateindex", true);
+    for (const char* entry : {"karfetch", "karlist", "kGood", "kBad", "updateindex", "getkaraoke"})
+        EXPECT_TRUE(window.menuEntry(QString::fromLatin1(entry))->isEnabled()) << entry;
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("getkaraoke"))->isEnabled());
     // Karaoke recording has landed: a known player enables it.
     window.setButtonEnabled("karaoke", true);
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());

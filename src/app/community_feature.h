@@ -1,0 +1,102 @@
+#pragma once
+// The community service in the program: the status check at start (filters,
+// the newer-version question, the start message), the filter update, and the
+// karaoke exchange (fetch, post, vote, the index and the karaoke page). Every
+// request is asynchronous: start-up never waits for the service, each
+// completion carries the song or file it was for, and a late answer for a song
+// that is no longer current is dropped.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/http_client.h"
+
+namespace cb {
+
+class App;
+class Clock;
+class Shell;
+
+// The program's own version and build, asked about by the status check.
+struct ProgramVersion {
+    std::string text = CANTABOX_VERSION_TEXT;
+    long long build = CANTABOX_BUILD_NUMBER;
+};
+
+class CommunityFeature {
+public:
+    CommunityFeature(App& app, HttpClient& http, Clock& clock, Shell& shell);
+    // No completion may reach a feature that is gone.
+    ~CommunityFeature() { cancelAll(); }
+    CommunityFeature(const CommunityFeature&) = delete;
+    CommunityFeature& operator=(const CommunityFeature&) = delete;
+
+    void setProgramVersion(ProgramVersion version) { m_version = std::move(version); }
+
+    // Start-up: asks for the status file; `afterStatus` runs once when it
+    // came, failed or timed out (the start message follows the status).
+    void CheckServiceStatus(std::function<void()> afterStatus);
+    // Downloads the site filters; a good reply replaces filters.txt and is
+    // loaded. `then` runs once the download ended, whatever came.
+    void UpdateFilters(std::function<void()> then = {});
+
+    // The karaoke exchange, for the song shown.
+    void fetchKaraoke();
+    // "subkar": a local timing not from the service is posted without the check.
+    void submitKaraoke();
+    // A local timing played through: posted with the coverage check.
+    void postPlayedKaraoke(const std::string& karaokeFile, const std::string& path,
+                           const std::string& artist, const std::string& song);
+    void vote(bool good);
+    void updateKaraokeIndex();
+    void openKaraokePage();
+    // "mFailed": the filter of the lyrics on screen failed, for a reason the user gives.
+    void reportFailedFilter();
+
+    // Shutdown: no completion runs after it.
+    void cancelAll();
+    // The status check found no service (said once per run).
+    bool offline() const { return m_offline; }
+    // The status check of start-up has ended and the start message followed.
+    bool statusChecked() const { return m_statusChecked; }
+
+private:
+    struct PostTarget {
+        std::string path;
+        std::string artist;
+        std::string song;
+        std::uint64_t songSerial = 0;
+    };
+
+    FetchId send(const std::string& address, const std::string* body, int timeoutSeconds,
+                 std::size_t maxLength, FetchDone done);
+    void statusArrived(const std::string& reply);
+    // The version question and the update notice, then the start message.
+    void finishStatus();
+    void filtersArrived(const std::string& reply);
+    void karaokeArrived(std::uint64_t songSerial, const std::string& reply);
+    void postKaraoke(bool checked, const std::string& karaokeFile, const PostTarget& target);
+    void postArrived(const std::string& karaokeFile, const PostTarget& target,
+                     const std::string& reply);
+    void indexArrived(const std::string& reply);
+    std::optional<long long> lengthParameter() const;
+    void reportError(const std::string& text, const std::string& link = "");
+    void sayOffline();
+
+    App& m_app;
+    HttpClient& m_http;
+    Clock& m_clock;
+    Shell& m_shell;
+    ProgramVersion m_version;
+    std::set<FetchId> m_inFlight;
+    std::function<void()> m_afterStatus;
+    std::function<void()> m_afterFilters;
+    bool m_offline = false;
+    bool m_statusChecked = false;
+    bool m_offlineSaid = false;
+};
+
+}  // namespace cb
