@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
+#include "platform/qt/dbus_automation_bus.h"
 #include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
@@ -209,9 +211,11 @@ int main(int argc, char** argv) {
     cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program),
                                 folders.program + "/.cantabox.lock");
     cb::MprisPlayerSource player;
+    cb::DBusAutomationBus automationBus(QDBusConnection::sessionBus());
     Adapters adapters(true);
     cb::App app(adapters.platform(window.views(), instance, player), folders, arguments);
     adapters.wire(app, verbose);
+    app.automation().setBus(&automationBus);
     // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
     cb::SignalWatcher endOnSignal([&app](int) { app.exitProgram(); });
     window.setApp(&app);

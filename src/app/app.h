@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_feature.h"
 #include "app/command_table.h"
 #include "app/dialogs.h"
 #include "app/karaoke_feature.h"
@@ -182,6 +183,8 @@ public:
     // Timer3 off and on again at a song change.
     void restartKaraokeClock();
     KaraokeFeature& karaoke() { return m_karaoke; }
+    // The interface other programs drive this one through.
+    AutomationFeature& automation() { return m_automation; }
     void setFromCache(bool fromCache) { m_fromCache = fromCache; }
     bool fromCache() const { return m_fromCache; }
     const std::string& lyricsText() const { return m_lyricsText; }
@@ -273,9 +276,9 @@ public:
 
 private:
     // Call sites of features that later work fills in.
-    void connectITunes() {}           // no iTunes on this platform: the connection stays empty
-    void createAutomationObject() {}  // the automation interface
-    void CheckServiceStatus() {}      // status file request, filter update, update question
+    void connectITunes() {}  // no iTunes on this platform: the connection stays empty
+    void createAutomationObject() { m_automation.publish(); }
+    void CheckServiceStatus() {}  // status file request, filter update, update question
     void LoadFilters() { m_filters = cb::LoadFilters(m_folders.program); }
     void resetSongState();
     void fetchBestKaraoke() {}  // the karaoke exchange: best match directly
@@ -322,6 +325,7 @@ private:
     PollLoop m_poll;
     SongRoad m_road;
     KaraokeFeature m_karaoke;
+    AutomationFeature m_automation;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.
