@@ -1,5 +1,8 @@
 #include "app/karaoke_feature.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "base/files.h"
@@ -26,6 +29,11 @@ constexpr int kTextNoKaraokeToDelete = 216;
 constexpr int kTextTimedLyricsUnmatched = 281;
 constexpr int kTextTimedLyricsImported = 282;
 constexpr int kHidePopupMs = 100;
+// The clock wakes when the next line falls due rather than every 50 ms; while
+// recording it ticks as designed (the status shows the time), and it looks in
+// at least once a second.
+constexpr int kRecordingTickMs = kKaraokeTickMs;
+constexpr int kLongestWaitMs = 1000;
 constexpr const char* kRecordingHelpPage =
     "cantabox/faq/faq.php?display=faq&faqnr=4&catnr=1&prog=1&lang=en";
 constexpr const char* kKaraokeHelpPage = "cantabox/faq/faq1.php?faqnr=7";
@@ -71,15 +79,32 @@ void KaraokeFeature::loadIndex() {
     }
 }
 
+bool KaraokeFeature::visualiserOn() const {
+    return m_app.options().MilkDrop && m_app.visualiserAvailable();
+}
+
 void KaraokeFeature::onClockTick() {
-    const Options& options = m_app.options();
-    m_player.setLead(options.MilkDropNudge);
-    m_player.tick(now(), options.MilkDrop && m_app.visualiserAvailable());
+    m_player.setLead(m_app.options().MilkDropNudge);
+    m_player.tick(now(), visualiserOn());
+    scheduleClock();
+}
+
+void KaraokeFeature::scheduleClock() {
+    if (!m_app.timers().isRunning(TimerId::Timer3)) return;  // off until start-up ends
+    int wait = kLongestWaitMs;
+    if (m_player.karaokeMode()) {
+        wait = kRecordingTickMs;
+    } else if (const std::optional<double> due = m_player.secondsUntilDue(now(), visualiserOn())) {
+        // One millisecond late rather than a hair early, which would find nothing due.
+        wait = std::min(kLongestWaitMs, static_cast<int>(std::ceil(*due * 1000)) + 1);
+    }
+    m_app.timers().start(TimerId::Timer3, wait);
 }
 
 void KaraokeFeature::playerSeen(const PlayerStatus& status, bool sameSong) {
     if (!status.positionMs || status.state == PlaybackState::Stopped) return;
     m_player.anchorToPlayer(*status.positionMs, now(), sameSong);
+    scheduleClock();
 }
 
 void KaraokeFeature::songChanged() {
@@ -153,6 +178,7 @@ void KaraokeFeature::load() {
     m_list.showAdjuster(outcome.loaded);
     m_window.setMenuVisible("ivoting", outcome.fileExists);
     showAvailability(outcome.fileExists);
+    scheduleClock();
 }
 
 void KaraokeFeature::showAvailability(bool localFileExists) {
@@ -189,6 +215,7 @@ void KaraokeFeature::toggleRecording(bool pressed) {
         m_app.timers().start(TimerId::Timer2, kHidePopupMs);
     }
     m_line.showKaraokeLine(pressed);
+    scheduleClock();
 }
 
 void KaraokeFeature::deleteKaraoke() {
@@ -227,6 +254,7 @@ void KaraokeFeature::onAdjusterChanged(int value) {
     if (change.value != value) m_list.setAdjusterValue(change.value);
     m_app.Say(text(change.status));
     if (change.focusList) m_list.focusKaraokeList();
+    scheduleClock();
 }
 
 void KaraokeFeature::importText(const std::string& content, bool interactive) {

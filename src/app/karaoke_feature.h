@@ -73,6 +73,9 @@ private:
     bool askYesNo(const KaraokeText& question);
     KaraokeSongFiles songFiles();
     double now() const;
+    bool visualiserOn() const;
+    // Timer3 wakes when the next line falls due.
+    void scheduleClock();
     void load();
     void showAvailability(bool localFileExists);
     bool importTimedLyrics(const std::string& text);

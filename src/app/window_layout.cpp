@@ -47,9 +47,15 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
 
     if (in.windowHeight > 1000) {
         ViewColumn c;
+        // The strip above the status bar holds the progress bar, and the adjuster
+        // (25 below its top) when it shows: a taller adjuster takes room from the lyrics
+        // rather than hiding under the status bar.
+        const double strip = out.visible.adjuster
+                                 ? std::max(in.progressBarHeight, in.adjusterHeight + 25)
+                                 : in.progressBarHeight;
         double top = in.toolbarHeight + in.titleBoxHeight;
-        double height = in.clientHeight - in.toolbarHeight - in.titleBoxHeight -
-                        in.statusBarHeight - in.progressBarHeight;
+        double height =
+            in.clientHeight - in.toolbarHeight - in.titleBoxHeight - in.statusBarHeight - strip;
         if (in.compact) {
             top = 0;
             height = in.clientHeight;
@@ -60,7 +66,7 @@ LayoutResult layoutPass(const LayoutInput& in, double otherPanelsWidth) {
         c.lstKaraoke = {0, 0, width, in.recording ? std::max(height - kInstructions, 0.0) : height};
         c.lblKarInstr = {0, c.lstKaraoke.height, std::max(width - 200, 0.0),
                          in.recording ? kInstructions : 0};
-        const double progressTop = in.clientHeight - in.statusBarHeight - in.progressBarHeight;
+        const double progressTop = in.clientHeight - in.statusBarHeight - strip;
         c.progressBar = {0, progressTop, width, in.progressBarHeight};
         c.frmAdjuster = {0, progressTop + 25, width, in.adjusterHeight};
         // Between its top and the progress bar.

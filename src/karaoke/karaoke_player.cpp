@@ -152,6 +152,16 @@ void KaraokePlayer::tick(double now, bool visualiserOn) {
     }
 }
 
+std::optional<double> KaraokePlayer::secondsUntilDue(double now, bool visualiserOn) const {
+    if (m_karaokeMode || !canPlay() || m_ended) return std::nullopt;
+    const double lead = visualiserOn ? m_leadTicks : 0.0;
+    // Due once the whole ticks since the start exceed the threshold: at the
+    // first whole tick above it.
+    const double threshold = m_nextTime - m_offsetTicks - lead;
+    const double dueTick = std::floor(threshold) + 1;
+    return std::max(0.0, m_startTime + dueTick / kTicksPerSecond - now);
+}
+
 void KaraokePlayer::setCurrentLine(int row) {
     if (m_lines.contains(row)) m_currentLine = row;
 }

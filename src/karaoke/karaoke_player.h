@@ -123,6 +123,10 @@ public:
     // last one found is selected and shown once. A tick with nothing due
     // neither allocates nor calls the host. `visualiserOn`: the lead is applied.
     void tick(double now, bool visualiserOn);
+    // Seconds from `now` until tick() would find the next record due, so the
+    // clock need not wake before; 0 when one is due already; nullopt when
+    // none can fall due (nothing loaded, playback ended, recording).
+    std::optional<double> secondsUntilDue(double now, bool visualiserOn) const;
     // The setting MilkDropNudge, in ticks: lines are due this much earlier
     // while the visualiser output is on.
     void setLead(double ticks) { m_leadTicks = ticks; }

@@ -133,6 +133,7 @@ void MainWindow::layoutWindow() {
     toolbarWidget()->raise();
     m_statusBar->raise();
     m_toolbar2->raise();
+    if (v.adjuster) m_frmAdjuster->raise();
     if (m_splash->isVisible()) placeSplash();
     // The view's scroll bar shows exactly when the lines overflow (Qt's as-needed policy).
     m_inLayout = false;

@@ -84,7 +84,13 @@ TEST_F(KaraokeSession, AnEveningOfKaraoke) {
     EXPECT_TRUE(view.karaokePanel);
     EXPECT_TRUE(view.adjuster);
     EXPECT_EQ(row(), -1);
-    playFor(2.3);
+    // The clock sleeps until the first line falls due (a record is due once
+    // more than its ticks have passed: 2.2 s), looking in once a second.
+    app->onTimer(TimerId::Timer3);
+    EXPECT_EQ(timers.running[TimerId::Timer3], 1000);
+    playFor(1.5);
+    EXPECT_NEAR(timers.running[TimerId::Timer3], 701, 2);
+    playFor(0.8);
     EXPECT_EQ(row(), 0);
     EXPECT_EQ(view.karaokeLineText, " Alpha line of Harbour goes first");
     EXPECT_EQ(getPhile(home.file("lyrline.txt")), " Alpha line of Harbour goes first");
@@ -118,6 +124,7 @@ TEST_F(KaraokeSession, AnEveningOfKaraoke) {
     app->karaoke().toggleRecording(true);
     EXPECT_TRUE(view.recordingMode);
     EXPECT_TRUE(view.karaokePanel);
+    EXPECT_EQ(timers.running[TimerId::Timer3], 50);  // the recording's time ticks on
     playFor(3.1);
     down(0);
     playFor(3.0);

@@ -106,8 +106,20 @@ TEST(LayoutPass, RecordingShowsTheAdjusterAndSharesTheListWithTheInstructions) {
     in.recording = true;
     LayoutResult r = layoutPass(in);
     EXPECT_TRUE(r.visible.adjuster);
+    // The adjuster, taller than the progress bar, gets its room above the status bar.
+    EXPECT_EQ(r.column->text1.height, 7640 - 420 - 330 - 360 - (255 + 25));
+    EXPECT_EQ(r.column->frmAdjuster, (TwipRect{0, r.column->text1.bottom() + 25, 5880, 255}));
+    EXPECT_EQ(r.column->frmAdjuster.bottom(), 7640 - 360);
     EXPECT_EQ(r.column->lstKaraoke.height, r.column->text1.height - 1000);
     EXPECT_EQ(r.column->lblKarInstr, (TwipRect{0, r.column->lstKaraoke.height, 5880 - 200, 1000}));
+}
+
+TEST(LayoutPass, ALoadedKaraokeShowsTheAdjusterOutsideCompactMode) {
+    LayoutInput in = designWindow();
+    in.adjusterShown = true;
+    EXPECT_TRUE(layoutPass(in).visible.adjuster);
+    in.compact = true;
+    EXPECT_FALSE(layoutPass(in).visible.adjuster);
 }
 
 TEST(LayoutPass, SmallClientAreasKeepTheirPlaces) {

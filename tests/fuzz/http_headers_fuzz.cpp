@@ -26,6 +26,7 @@ class StillClock : public cb::Clock {
 public:
     double secondsOfDay() const override { return 0; }
     std::chrono::system_clock::time_point now() const override { return {}; }
+    double steadySeconds() const override { return 0; }
     double random() override { return 0.3; }
 };
 

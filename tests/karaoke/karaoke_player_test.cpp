@@ -49,6 +49,28 @@ TEST_F(KaraokePlaybackTest, HighlightsEachRowWithinATickOfItsTime) {
     EXPECT_TRUE(player.playbackEnded());
 }
 
+TEST_F(KaraokePlaybackTest, WakingOnlyWhenALineFallsDueShowsEveryLineOnTime) {
+    load(kHarbourKaraoke);
+    player.adjust(5);  // a second earlier
+    // The clock sleeps until the next record is due, and no longer.
+    int wakes = 0;
+    while (const std::optional<double> wait = player.secondsUntilDue(now, false)) {
+        ASSERT_LT(++wakes, 50);
+        now += *wait + 0.001;
+        const std::size_t before = host.shown.size();
+        player.tick(now, false);
+        if (host.shown.size() != before) shownAt.push_back(songTime());
+    }
+    EXPECT_EQ(host.shown, shownRows({0, 1, 3, 4, 5, 8, 9}));
+    const std::vector<double> due = {0.2, 3.2, 7.2, 11.2, 15.2, 23.2, 29.2};
+    ASSERT_EQ(shownAt.size(), due.size());
+    for (std::size_t i = 0; i < due.size(); ++i) EXPECT_NEAR(shownAt[i], due[i], 0.002) << i;
+    EXPECT_LE(wakes, 9);  // the first record's read, each line, nothing in between
+    // Recording has no due time: its clock ticks as designed.
+    player.setKaraokeMode(true);
+    EXPECT_EQ(player.secondsUntilDue(now, false), std::nullopt);
+}
+
 TEST_F(KaraokePlaybackTest, TicksWithNothingDueLeaveTheWindowAlone) {
     load(kHarbourKaraoke);
     playTo(1.15);

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_timers.h"
 #include "qt_wait.h"
+#include "real_window.h"
 #include "temp_folder.h"
 #include "ui/lyrics_view.h"
 #include "ui/main_window.h"
@@ -31,29 +32,14 @@ QString playerName(int n) {
     return QStringLiteral("cantaboxfollow%1x%2").arg(QCoreApplication::applicationPid()).arg(n);
 }
 
-struct FollowPlayer : testing::Test {
-    test::TempFolder home;
-    MainWindow window;
-    QtTimers timers;
-    QtClock clock;
-    test::FakeHotKeys hotKeys;
-    test::FakeRegistry registry;
-    test::FakeInstance instance;
-    test::FakeShell shell;
-    test::FakeSocket socket;
+struct FollowPlayer : testing::Test, WindowDesktop {
     test::FakeHttpClient http;
     MprisPlayerSource players{QDBusConnection::sessionBus(),
                               QStringLiteral("org.mpris.MediaPlayer2.cantaboxfollow%1x")
                                   .arg(QCoreApplication::applicationPid())};
-    App app{Platform{window.views(), timers, clock, hotKeys, registry, instance, shell, players,
-                     socket, http},
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
-            {}};
+    App app{platformWith(players, http), Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
 
-    FollowPlayer() {
-        window.setApp(&app);
-        timers.setHandler([this](TimerId id) { app.onTimer(id); });
-    }
+    FollowPlayer() { connect(app); }
     std::string cacheFile(const std::string& artist, const std::string& song) {
         DividedTitle d = DivideTitle(artist + " - " + song, 0);
         return app.cache().SongFileName(SongKey{d.fileArtist, d.fileSong}, "txt");

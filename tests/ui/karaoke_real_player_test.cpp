@@ -42,26 +42,16 @@ std::string fourLines(const std::string& title) {
 }
 
 // The program with a real player source on the test's own bus.
-struct KaraokeBesidePlayer : testing::Test {
+struct KaraokeBesidePlayer : testing::Test, WindowDesktop {
     test::PrivateBus bus;
-    test::TempFolder home;
     QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     QString plugin = test::mprisPlugin();
     QDBusConnection connection =
         QDBusConnection::connectToBus(bus.address(), QStringLiteral("karaoke-player-bus"));
-    MainWindow window;
-    QtTimers timers;
-    QtClock clock;
-    test::FakeHotKeys hotKeys;
-    test::FakeRegistry registry;
-    test::FakeInstance instance;
-    test::FakeShell shell;
-    test::FakeSocket socket;
     // The network is off: a song the cache lacks ends "not found" at once.
     CurlHttpClient http;
     MprisPlayerSource players{connection, QStringLiteral("org.mpris.MediaPlayer2.")};
     std::unique_ptr<App> app;
-    ModalAnswers modals;
     QProcess player;
     QLocalSocket control;
 
@@ -70,12 +60,10 @@ struct KaraokeBesidePlayer : testing::Test {
             GTEST_SKIP() << "mpv or its MPRIS plug-in is not installed";
         ASSERT_TRUE(connection.isConnected());
         home.write("settings.txt", "[KarLineOn] 1\r\n[AutoReSave] 1\r\n[IsNetwork] 0\r\n");
-        app = std::make_unique<App>(Platform{window.views(), timers, clock, hotKeys, registry,
-                                             instance, shell, players, socket, http},
+        app = std::make_unique<App>(platformWith(players, http),
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
                                     std::vector<std::string>{});
-        window.setApp(app.get());
-        timers.setHandler([this](TimerId id) { app->onTimer(id); });
+        connect(*app);
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
     }
     void TearDown() override {

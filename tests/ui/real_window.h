@@ -46,7 +46,9 @@ private:
     std::deque<std::function<void(QWidget*)>> m_queue;
 };
 
-struct RealWindow : testing::Test {
+// The real window on Qt's timers and clock, in a temporary program folder,
+// with the rest of the desktop faked; each test brings its player and network.
+struct WindowDesktop {
     test::TempFolder home;
     MainWindow window;
     QtTimers timers;
@@ -55,19 +57,26 @@ struct RealWindow : testing::Test {
     test::FakeRegistry registry;
     test::FakeInstance instance;
     test::FakeShell shell;
-    test::FakePlayer player;
     test::FakeSocket socket;
-    test::FakeHttpClient http;
     ModalAnswers modals;
-    App app{Platform{window.views(), timers, clock, hotKeys, registry, instance, shell, player,
-                     socket, http},
-            Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
-            {}};
 
-    RealWindow() {
-        window.setApp(&app);
-        timers.setHandler([this](TimerId id) { app.onTimer(id); });
+    Platform platformWith(PlayerSource& player, HttpClient& http) {
+        return Platform{window.views(), timers, clock,  hotKeys, registry,
+                        instance,       shell,  player, socket,  http};
     }
+    // The window and the timers serve `app`.
+    void connect(App& app) {
+        window.setApp(&app);
+        timers.setHandler([&app](TimerId id) { app.onTimer(id); });
+    }
+};
+
+struct RealWindow : testing::Test, WindowDesktop {
+    test::FakePlayer player;
+    test::FakeHttpClient http;
+    App app{platformWith(player, http), Folders{home.path(), {CANTABOX_TEST_LANG_DIR}}, {}};
+
+    RealWindow() { connect(app); }
 };
 
 }  // namespace cb

@@ -3,6 +3,8 @@
 namespace cb {
 
 QtTimers::QtTimers(QObject* parent) : QObject(parent) {
+    // The karaoke clock wakes at a line's due time: a coarse timer may be 5 % late.
+    m_timers[static_cast<std::size_t>(TimerId::Timer3)].setTimerType(Qt::PreciseTimer);
     for (int i = 0; i < kTimerCount; ++i) {
         connect(&m_timers[i], &QTimer::timeout, this, [this, i] {
             if (m_handler) m_handler(static_cast<TimerId>(i));
