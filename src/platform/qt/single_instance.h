@@ -53,8 +53,10 @@ private:
     QString m_name;
     std::string m_lockPath;
     int m_lock = -1;  // held for the whole run by the copy that stays
-    QLocalServer m_server;
+    // Before the server: the connections it still holds at the end say they
+    // are gone as it is destroyed, and their buffers must outlive that.
     QHash<QLocalSocket*, QByteArray> m_buffers;
+    QLocalServer m_server;
     std::function<void()> m_onActivate;
     std::function<CallAnswer(const std::string&)> m_onCommand;
     std::optional<std::string> m_command;
