@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -10,15 +11,18 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/headless_view.h"
 #include "base/strings.h"
+#include "control/text_command.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
+#include "platform/qt/dbus_automation_bus.h"
 #include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
@@ -43,6 +47,12 @@ const char kUsage[] =
     "  --lookup \"Artist - Song\"\n"
     "               Find the song's lyrics (cache, then the web) without a\n"
     "               window and print them; exit 0 found, 1 not found, 2 error.\n"
+    "  --command STRING\n"
+    "               Hand a text command to the running Cantabox, or start one\n"
+    "               with it: \";Artist - Song;\" shows that song, \";Artist -\n"
+    "               Song;cxkas://...\" imports a karaoke, \"register:login=NAME&\n"
+    "               password=WORD&\" offers an account; exit 0 taken, 1 refused,\n"
+    "               2 error.\n"
     "  FROMWINAMP   Started by a player plug-in; ends at once unless\n"
     "               \"Start with player\" is set.\n"
     "\n"
@@ -171,6 +181,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     bool verbose = false;
     std::string lookup;
+    std::optional<std::string> command;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
@@ -184,6 +195,19 @@ int main(int argc, char** argv) {
             lookup = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--command") == 0) {
+            if (i + 1 >= argc) {
+                std::fputs("cantabox: --command needs the command text\n", stderr);
+                return 2;
+            }
+            command = argv[++i];
+            // Judged before anything is read or started: a later copy only hands it over.
+            if (auto problem = cb::commandTextProblem(*command)) {
+                std::fprintf(stderr, "cantabox: %s\n", problem->c_str());
+                return 2;
+            }
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -195,6 +219,10 @@ int main(int argc, char** argv) {
         arguments.emplace_back(argv[i]);
     }
 
+    if (!lookup.empty() && command) {
+        std::fputs("cantabox: --lookup and --command do not go together\n", stderr);
+        return 2;
+    }
     if (!lookup.empty()) return runLookup(argc, argv, lookup, verbose);
 
     QApplication application(argc, argv);
@@ -210,14 +238,44 @@ int main(int argc, char** argv) {
     cb::SingleInstance instance(cb::SingleInstance::serverNameFor(folders.program),
                                 folders.program + "/.cantabox.lock");
     cb::MprisPlayerSource player;
+    cb::DBusAutomationBus automationBus(QDBusConnection::sessionBus());
     Adapters adapters(true);
     cb::App app(adapters.platform(window.views(), instance, player), folders, arguments);
     adapters.wire(app, verbose);
+    app.automation().setBus(&automationBus);
     // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
     cb::SignalWatcher endOnSignal([&app](int) { app.exitProgram(); });
     window.setApp(&app);
     instance.setActivationHandler([&window] { window.restoreWindow(); });
+    // Later copies hand their commands over the single-copy socket: it is there
+    // without a session bus, and it reaches the copy that owns this program folder.
+    instance.setCommandHandler(
+        [&app](const std::string& text) { return app.automation().execute(text); });
+    if (command) instance.setCommandToHandOver(*command);
 
-    if (app.load() != cb::App::LoadOutcome::Running) return 0;
+    const cb::App::LoadOutcome outcome = app.load();
+    if (outcome == cb::App::LoadOutcome::SecondCopy && command) {
+        const std::optional<std::string>& answer = instance.handOverAnswer();
+        if (!answer) {
+            std::fputs("cantabox: the running Cantabox did not answer\n", stderr);
+            return 1;
+        }
+        if (!answer->empty()) {
+            std::fprintf(stderr, "cantabox: %s\n", answer->c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (outcome != cb::App::LoadOutcome::Running) return 0;
+    if (command) {
+        // Run from the event loop, once the window is up: it may ask a question.
+        QTimer::singleShot(0, &application, [&app, text = *command] {
+            cb::CallAnswer answer = app.automation().execute(text);
+            if (answer.error != cb::CallError::None)
+                std::fprintf(stderr, "cantabox: %s\n", answer.message.c_str());
+            else if (answer.then)
+                answer.then();
+        });
+    }
     return QApplication::exec();
 }

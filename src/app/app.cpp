@@ -54,7 +54,8 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_poll(*this, m_player),
       m_road(*this, platform.socket, m_clock, m_http, m_options),
       m_karaoke(*this, platform.views, m_clock),
-      m_community(*this, platform.http, platform.clock, platform.shell) {
+      m_community(*this, platform.http, platform.clock, platform.shell),
+      m_automation(*this) {
     buildCommands();
     m_notices.setStopCheck([this] {
         if (m_serviceStatus.desist()) exitProgram();
@@ -255,6 +256,8 @@ bool App::queryUnload(bool fromUserClose) {
 void App::unload() {
     if (m_unloaded) return;
     m_unloaded = true;
+    // Other programs' calls end before anything they could reach is torn down.
+    m_automation.withdraw();
     closeDownload();
     m_road.cancelAllFetches();
     m_community.cancelAll();

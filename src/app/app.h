@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_feature.h"
 #include "app/command_table.h"
 #include "app/community_feature.h"
 #include "app/dialogs.h"
@@ -185,6 +186,8 @@ public:
     // Timer3 off and on again at a song change.
     void restartKaraokeClock();
     KaraokeFeature& karaoke() { return m_karaoke; }
+    // The interface other programs drive this one through.
+    AutomationFeature& automation() { return m_automation; }
     void setFromCache(bool fromCache) { m_fromCache = fromCache; }
     bool fromCache() const { return m_fromCache; }
     const std::string& lyricsText() const { return m_lyricsText; }
@@ -279,8 +282,8 @@ public:
 
 private:
     // Call sites of features that later work fills in.
-    void connectITunes() {}           // no iTunes on this platform: the connection stays empty
-    void createAutomationObject() {}  // the automation interface
+    void connectITunes() {}  // no iTunes on this platform: the connection stays empty
+    void createAutomationObject() { m_automation.publish(); }
     // The status file, the filter update and the update question; the start
     // message follows when the status is known.
     void CheckServiceStatus();
@@ -331,6 +334,7 @@ private:
     SongRoad m_road;
     KaraokeFeature m_karaoke;
     CommunityFeature m_community;
+    AutomationFeature m_automation;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.

@@ -336,6 +336,9 @@ void KaraokeFeature::ShowKarLine(const std::string& line) {
     const KaraokeLineOutputs outputs = karaokeLineOutputs(line, options.SaveCurrent, false);
     m_line.setKaraokeLineText(outputs.windowText);
     if (outputs.writeCurrentLine) writeCurrentLine(m_app.programFolder(), line);
+    const int row = m_player.currentLine();
+    if (m_player.lines().contains(row))
+        m_app.automation().lineSung(m_player.lines().line(row), row);
 }
 
 void KaraokeFeature::showKaraokeStatus(const KaraokeText& status) { m_app.Say(text(status)); }

@@ -117,7 +117,11 @@ void SongRoad::selectLyrics(std::size_t start, std::size_t length) {
 void SongRoad::setLyricsText(const std::string& text) { m_app.setLyricsTextOnly(text); }
 void SongRoad::showLyrics(const std::string& text) { m_app.showLyrics(text); }
 void SongRoad::showCachedLyrics(const std::string& text) { m_app.showCachedLyrics(text); }
-void SongRoad::automationLyrics(const std::string& lyrics, bool) { m_app.lyricsRoadEnded(lyrics); }
+void SongRoad::automationStatus(int status) { m_app.automation().roadStatus(status); }
+void SongRoad::automationLyrics(const std::string& lyrics, bool filtered) {
+    m_app.automation().roadEnded(lyrics, filtered);
+    m_app.lyricsRoadEnded(lyrics);
+}
 
 SongState& SongRoad::songState() { return m_app.pollLoop().state(); }
 const SiteFilters& SongRoad::siteFilters() const { return m_app.siteFilters(); }
@@ -145,7 +149,10 @@ void SongRoad::setDownloadProgress(double value) {
     m_app.window().setProgress(value > 0 && value < 1 ? 1 : static_cast<int>(std::lround(value)));
 }
 
-void SongRoad::downloadConnected() { m_app.window().setButtonEnabled("lock", false); }
+void SongRoad::downloadConnected() {
+    m_app.window().setButtonEnabled("lock", false);
+    m_app.automation().downloadStarted();
+}
 
 void SongRoad::progressDot() {
     LyricsTextView& view = m_app.lyricsView();

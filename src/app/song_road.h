@@ -90,7 +90,7 @@ public:
         m_decodedFrom = encodingIndex;
     }
     void showSongList(const std::string&) override {}
-    void automationStatus(int) override {}
+    void automationStatus(int status) override;
     void automationLyrics(const std::string& lyrics, bool filtered) override;
     void tagPlayerLyrics(const std::string&) override {}
     void exportCurrentLyrics() override {}

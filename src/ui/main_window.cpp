@@ -510,9 +510,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::setButtonToolTip(const std::string& key, const std::string& text) {
     if (QAction* a = m_buttons.value(qs(key).toLower()))
         a->setToolTip(qs(text));
-    else if (key == "mylyrics")
-        if (QAction* mine = m_toolbar2->findChild<QAction*>(QStringLiteral("mylyrics")))
-            mine->setToolTip(qs(text));
+    else if (key == "mylyrics" || key == "postone")
+        if (QAction* mini = m_toolbar2->findChild<QAction*>(qs(key))) mini->setToolTip(qs(text));
 }
 
 void MainWindow::setDropdownItemText(const std::string& key, const std::string& text) {
