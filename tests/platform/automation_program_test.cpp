@@ -52,6 +52,14 @@ std::uint64_t fileId(const std::string& path) {
 // Cantabox on the test's bus, its web on loopback: each song has a first
 // result, and a spare one that the next result reaches.
 struct AutomationProgram : testing::Test {
+    // What the program asked of the web beside the service's status file,
+    // which every start asks for.
+    QList<QByteArray> lookups() const {
+        QList<QByteArray> asked;
+        for (const QByteArray& request : web.requested)
+            if (!request.contains("/cantabox/status3.txt")) asked << request;
+        return asked;
+    }
     PrivateBus bus;
     LoopbackWeb web;
     test::TempFolder home;
@@ -384,7 +392,7 @@ TEST_F(AutomationProgram, BadCommandsAreRefusedWithReasonsAndTheProgramStays) {
               "org.freedesktop.DBus.Error.InvalidArgs: ArtistName is 1048576 bytes long; at most "
               "1024 are taken");
     EXPECT_EQ(cantabox.state(), QProcess::Running);
-    EXPECT_TRUE(web.requested.isEmpty());
+    EXPECT_TRUE(lookups().isEmpty());
 }
 
 TEST_F(AutomationProgram, ACommandWithNoCopyRunningStartsOne) {
@@ -408,7 +416,7 @@ TEST_F(AutomationProgram, FromWinampInLowerCaseStillEndsTheProgramWhenNotWanted)
     ASSERT_SOON(cantabox.state() == QProcess::NotRunning, kWaitMs);
     EXPECT_EQ(cantabox.exitCode(), 0);
     // It ended before taking the command up: the web never heard of the song.
-    EXPECT_TRUE(web.requested.isEmpty());
+    EXPECT_TRUE(lookups().isEmpty());
 }
 
 TEST_F(AutomationProgram, AFloodOfCallsIsAnsweredCallByCallAndWritesNothing) {
