@@ -647,7 +647,8 @@ public:
         m_app.OnTop(false);
     }
     ~ModalScope() {
-        m_app.OnTop(m_app.options().AlwaysOnTop);
+        // A question asked from the options dialog leaves the window off top.
+        if (!m_was) m_app.OnTop(m_app.options().AlwaysOnTop);
         m_modal = m_was;
     }
     ModalScope(const ModalScope&) = delete;
@@ -660,6 +661,12 @@ private:
 };
 
 }  // namespace
+
+void App::OpenProperties() {
+    if (!m_optionsOpener || m_modal) return;
+    ModalScope scope(*this, m_modal);
+    m_optionsOpener();
+}
 
 int App::MsgBoxX(const std::string& text, int style, const std::string& title) {
     return static_cast<int>(CustomMsgBox(text, style, title, "", "", "", "").answer);
@@ -785,6 +792,8 @@ void App::buildCommands() {
         {MenuEntry, "updateindex", nullptr, [this] { m_community.updateKaraokeIndex(); }},
         {MenuEntry, "mFailed", nullptr, [this] { m_community.reportFailedFilter(); }},
         {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
+        {Button, "Properties", nullptr, [this] { OpenProperties(); }},
+        {MenuEntry, "mnupreferences", nullptr, [this] { OpenProperties(); }},
     };
     for (const Command& command : table) m_commands.add(command);
 }

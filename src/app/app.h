@@ -27,6 +27,7 @@
 #include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
+#include "app/options_feature.h"
 #include "app/poll_loop.h"
 #include "app/song_road.h"
 #include "base/charsets.h"
@@ -127,6 +128,11 @@ public:
     void googleQuery();
     // Prints the shown lyrics through the user's text editor.
     void printLyrics();
+    // The options dialog, modally: the main window steps off always-on-top
+    // and counts as modal while it is open. The windows give the opener.
+    void OpenProperties();
+    void setOptionsDialogOpener(std::function<void()> open) { m_optionsOpener = std::move(open); }
+    OptionsFeature& optionsFeature() { return m_optionsFeature; }
     // Opens a page of the community service (ServiceRoot + path) in the browser.
     void openServicePage(const std::string& path);
 
@@ -335,6 +341,8 @@ private:
     KaraokeFeature m_karaoke;
     CommunityFeature m_community;
     AutomationFeature m_automation;
+    OptionsFeature m_optionsFeature{*this};
+    std::function<void()> m_optionsOpener;
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.

@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "base/url_codec.h"
 #include "karaoke/karaoke_files.h"
 #include "karaoke/karaoke_index.h"
 #include "karaoke/karaoke_text.h"
@@ -281,9 +282,20 @@ void CommunityFeature::vote(bool good) {
          });
 }
 
-void CommunityFeature::updateKaraokeIndex() {
+void CommunityFeature::updateKaraokeIndex(std::function<void()> then) {
     send(karaokeIndexAddress(m_app.options().ServiceRoot), nullptr, kRequestTimeoutSeconds,
-         kIndexFileCap, [this](const std::string& reply) { indexArrived(reply); });
+         kIndexFileCap, [this, then = std::move(then)](const std::string& reply) {
+             indexArrived(reply);
+             if (then) then();
+         });
+}
+
+void CommunityFeature::testLogin(const std::string& login, const std::string& password,
+                                 std::function<void(const std::string&)> done) {
+    const std::string body =
+        "login=" + URLEncode(login, true) + "&password=" + URLEncode(password, true);
+    send(m_app.options().ServiceRoot + "cantabox/testlogin.php", &body, kRequestTimeoutSeconds,
+         kShortReplyCap, [done = std::move(done)](const std::string& reply) { done(reply); });
 }
 
 void CommunityFeature::indexArrived(const std::string& reply) {

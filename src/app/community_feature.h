@@ -51,7 +51,13 @@ public:
     void postPlayedKaraoke(const std::string& karaokeFile, const std::string& path,
                            const std::string& artist, const std::string& song);
     void vote(bool good);
-    void updateKaraokeIndex();
+    // `then` runs once the update ended, whatever came.
+    void updateKaraokeIndex(std::function<void()> then = {});
+    // The options dialog's login test: `done` gets the service's reply ("" when
+    // none came). The login and password go in the request's body, never in
+    // its address, so no log or proxy on the way keeps them.
+    void testLogin(const std::string& login, const std::string& password,
+                   std::function<void(const std::string&)> done);
     void openKaraokePage();
     // "mFailed": the filter of the lyrics on screen failed, for a reason the user gives.
     void reportFailedFilter();

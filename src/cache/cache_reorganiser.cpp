@@ -56,12 +56,21 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-ReorganiseResult reorganiseCache(const std::string& rootPath, bool toSingleDir) {
+ReorganiseResult reorganiseCache(const std::string& rootPath, bool toSingleDir,
+                                 const std::function<void(int, int)>& progress) {
     ReorganiseResult result;
     std::string root = rootPath;
     if (root.empty()) return result;
     if (!root.ends_with('/')) root += '/';
 
+    // Every move is listed first, so the progress knows its total.
+    struct Move {
+        std::string from;
+        std::string to;
+        std::string letterFolder;  // created before the move; empty: none
+    };
+    std::vector<Move> moves;
+    std::vector<std::string> emptiedFolders;
     if (toSingleDir) {
         for (const auto& sub : listFolder(root)) {
             std::string name = sub.path().filename().string();
@@ -69,25 +78,31 @@ ReorganiseResult reorganiseCache(const std::string& rootPath, bool toSingleDir) 
             for (const auto& file : listFolder(root + name)) {
                 if (isFolder(file)) continue;
                 std::string fileName = file.path().filename().string();
-                const std::string from = (fs::path(root) / name / fileName).string();
-                count(result, moveWithoutReplacing(from, root + fileName));
+                moves.push_back({(fs::path(root) / name / fileName).string(), root + fileName, {}});
             }
-            std::error_code ec;
-            fs::remove(root + name, ec);  // stays when not empty
+            emptiedFolders.push_back(root + name);
         }
-        return result;
+    } else {
+        for (const auto& file : listFolder(root)) {
+            if (isFolder(file)) continue;
+            std::string fileName = file.path().filename().string();
+            std::string letter =
+                fileName.find(" - ") == std::string::npos ? "_" : cacheLetter(fileName);
+            std::string folder = subfolderNoCase(root, letter);
+            moves.push_back({root + fileName, (fs::path(folder) / fileName).string(), folder});
+        }
     }
-
-    for (const auto& file : listFolder(root)) {
-        if (isFolder(file)) continue;
-        std::string fileName = file.path().filename().string();
-        std::string letter =
-            fileName.find(" - ") == std::string::npos ? "_" : cacheLetter(fileName);
-        std::string folder = subfolderNoCase(root, letter);
+    const int total = static_cast<int>(moves.size());
+    int done = 0;
+    for (const Move& move : moves) {
         std::error_code ec;
-        fs::create_directory(folder, ec);
-        count(result,
-              moveWithoutReplacing(root + fileName, (fs::path(folder) / fileName).string()));
+        if (!move.letterFolder.empty()) fs::create_directory(move.letterFolder, ec);
+        count(result, moveWithoutReplacing(move.from, move.to));
+        if (progress) progress(++done, total);
+    }
+    for (const std::string& folder : emptiedFolders) {
+        std::error_code ec;
+        fs::remove(folder, ec);  // stays when not empty
     }
     return result;
 }

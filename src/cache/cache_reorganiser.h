@@ -4,6 +4,7 @@
 // letter. Errors are ignored and the walk goes on; an existing file is never
 // overwritten (the moving file then stays where it was).
 
+#include <functional>
 #include <string>
 
 namespace cb {
@@ -18,7 +19,9 @@ struct ReorganiseResult {
 // characters long move up, and the emptied sub-folders are removed.
 // To letter folders: every file of the root moves into the folder of its
 // first letter ("_" for names without " - ", which have no artist).
-ReorganiseResult reorganiseCache(const std::string& root, bool toSingleDir);
+// `progress`, when given, is told (files handled, files to handle) after each file.
+ReorganiseResult reorganiseCache(const std::string& root, bool toSingleDir,
+                                 const std::function<void(int, int)>& progress = {});
 
 // Renames `from` to `to` unless `to` exists; the file keeps its permission
 // bits (and so its lock). False when nothing moved.

@@ -508,9 +508,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::setButtonToolTip(const std::string& key, const std::string& text) {
-    if (QAction* a = m_buttons.value(qs(key).toLower()))
-        a->setToolTip(qs(text));
-    else if (key == "mylyrics" || key == "postone")
+    if (QAction* a = m_buttons.value(qs(key).toLower())) {
+        const QString note = a->property(kUnavailableReason).toString();
+        a->setToolTip(note.isEmpty() ? qs(text) : qs(text) + QLatin1Char('\n') + note);
+    } else if (key == "mylyrics" || key == "postone")
         if (QAction* mini = m_toolbar2->findChild<QAction*>(qs(key))) mini->setToolTip(qs(text));
 }
 

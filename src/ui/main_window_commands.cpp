@@ -41,6 +41,7 @@
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
 #include "ui/main_window_parts.h"
+#include "ui/options_dialog.h"
 #include "ui/standard_dialogs.h"
 #include "ui/toolbar_customize_dialog.h"
 
@@ -51,7 +52,14 @@ using namespace window_parts;
 void MainWindow::setApp(App* app) {
     m_app = app;
     m_text1->setHost(app);
-    if (app) connectTableCommands(app->commands());
+    if (!app) return;
+    connectTableCommands(app->commands());
+    app->setOptionsDialogOpener([this] {
+        // The service's stop word ends the program instead of opening the dialog.
+        if (!m_app || m_app->optionsFeature().stopWhenAsked()) return;
+        OptionsDialog dialog(*m_app, this);
+        dialog.exec();
+    });
 }
 
 void MainWindow::connectTableCommands(const CommandTable& table) {
@@ -147,24 +155,46 @@ void MainWindow::connectCommands() {
 }
 
 void MainWindow::disableLaterCommands() {
-    // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "Properties"};
-    static const char* const kDropdownItems[] = {
-        "fulltext", "amazon",   "olga",   "cover",          "full",        "songfacts",
-        "posters",  "allmusic", "submit", "internetsearch", "cachesearch", "listkar"};
-    static const char* const kMenuEntries[] = {
-        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",      "AMG",
-        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mnucleanup"};
-    auto markUnavailable = [](QAction* action) {
-        action->setProperty(kUnavailable, true);
-        action->setEnabled(false);
+    // Commands whose features are not part of the program yet: shown, greyed
+    // out, and their tool tip says what they wait for.
+    struct Later {
+        const char* key;
+        const char* feature;
     };
-    for (const char* key : kButtons)
-        markUnavailable(m_buttons.value(QString::fromLatin1(key).toLower()));
-    for (const char* key : kDropdownItems)
-        markUnavailable(m_dropdownItems.value(QString::fromLatin1(key).toLower()));
-    for (const char* name : kMenuEntries)
-        markUnavailable(m_menuEntries.value(QString::fromLatin1(name).toLower()));
+    static const Later kButtons[] = {{"album", "the album search"},
+                                     {"fulltext", "the full-text search"},
+                                     {"artist", "the search by artist"},
+                                     {"blogger", "lyrics posting"}};
+    static const Later kDropdownItems[] = {
+        {"fulltext", "the full-text search"}, {"amazon", "the album search"},
+        {"olga", "the chords search"},        {"cover", "the album search"},
+        {"full", "the album search"},         {"songfacts", "the song meanings lookup"},
+        {"posters", "the poster search"},     {"allmusic", "the album search"},
+        {"submit", "the site list"},          {"internetsearch", "the full-text search"},
+        {"cachesearch", "the cache search"},  {"listkar", "the cache search"}};
+    static const Later kMenuEntries[] = {
+        {"postit", "lyrics posting"},       {"cacheinfo", "the cache search"},
+        {"mnuExport", "the lyrics export"}, {"mnuSaveTag", "lyrics in media files' tags"},
+        {"full", "the album search"},       {"AMG", "the album search"},
+        {"cover", "the album search"},      {"mnuChords", "the chords search"},
+        {"mnuposter", "the poster search"}, {"mnucleanup", "the clean-up suggestion form"}};
+    auto markUnavailable = [](QAction* action, const char* feature) {
+        if (!action) return;
+        action->setProperty(kUnavailable, true);
+        action->setProperty(kUnavailableReason, laterFeatureNote(feature));
+        action->setEnabled(false);
+        // A button's tool tip gets its caption in front when the language is applied.
+        action->setToolTip(laterFeatureNote(feature));
+    };
+    for (const Later& later : kButtons)
+        markUnavailable(m_buttons.value(QString::fromLatin1(later.key).toLower()), later.feature);
+    for (const Later& later : kDropdownItems)
+        markUnavailable(m_dropdownItems.value(QString::fromLatin1(later.key).toLower()),
+                        later.feature);
+    for (const Later& later : kMenuEntries)
+        markUnavailable(m_menuEntries.value(QString::fromLatin1(later.key).toLower()),
+                        later.feature);
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 QList<QAction*> MainWindow::designButtons() const {

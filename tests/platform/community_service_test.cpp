@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -27,6 +29,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "qt_wait.h"
 #include "temp_folder.h"
+#include "ui/options_dialog.h"
 
 namespace cb {
 namespace {
@@ -85,6 +88,19 @@ public:
                     QStringList{QStringLiteral("--data-dir"), QString::fromStdString(m_data),
                                 QStringLiteral("admin")} +
                         command);
+        admin.waitForFinished(kStartWaitMs);
+        return admin.readAll().toStdString();
+    }
+    // An admin command that reads a line (a password) from its standard input.
+    std::string admin(const QStringList& command, const std::string& input) const {
+        QProcess admin;
+        admin.setProcessChannelMode(QProcess::MergedChannels);
+        admin.start(QStringLiteral(CANTABOX_SERVICE_EXECUTABLE),
+                    QStringList{QStringLiteral("--data-dir"), QString::fromStdString(m_data),
+                                QStringLiteral("admin")} +
+                        command);
+        admin.write(QByteArray::fromStdString(input));
+        admin.closeWriteChannel();
         admin.waitForFinished(kStartWaitMs);
         return admin.readAll().toStdString();
     }
@@ -162,6 +178,39 @@ struct ProgramBesideService : testing::Test, CommunityProgram {
         ASSERT_SOON(ask(address).find(part) != std::string::npos, kReplyWaitMs);
     }
 };
+
+// The options dialog's login test asks the service without waiting for it:
+// the button stays disabled until the answer came, then the answer is shown.
+TEST_F(ProgramBesideService, OptionsDialogTestsTheLogin) {
+    ASSERT_TRUE(service.start());
+    service.admin({QStringLiteral("add-account"), QStringLiteral("singer")}, "la la la\n");
+    writeSettings(service.root());
+    startProgram();
+    waitForStatus();
+    OptionsDialog dialog(*app);
+    auto* test = dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"));
+    ASSERT_NE(test, nullptr);
+    struct Case {
+        const char* login;
+        const char* password;
+        int text;
+    };
+    for (const Case& c :
+         {Case{"singer", "la la la", 247}, Case{"singer", "la la", 154}, Case{"nobody", "", 154}}) {
+        SCOPED_TRACE(c.password);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtLogin"))
+            ->setText(QString::fromUtf8(c.login));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))
+            ->setText(QString::fromUtf8(c.password));
+        view.messages.clear();
+        test->click();
+        EXPECT_FALSE(test->isEnabled());
+        ASSERT_SOON(test->isEnabled(), kReplyWaitMs);
+        EXPECT_EQ(view.messages, (std::vector<std::string>{app->LangText(c.text)}));
+    }
+    // The test applies nothing: the stored login stays.
+    EXPECT_EQ(app->options().Login, "anonymous");
+}
 
 TEST_F(ProgramBesideService, AWeekOfStartsFollowsTheServicesStatus) {
     service.admin({QStringLiteral("set-message"),

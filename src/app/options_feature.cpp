@@ -1,0 +1,285 @@
+#include "app/options_feature.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "app/app.h"
+#include "base/strings.h"
+#include "cache/cache_clearing.h"
+#include "cache/cache_reorganiser.h"
+#include "settings/settings_file.h"
+
+namespace cb {
+
+namespace {
+
+constexpr std::size_t kKeywordCount = 5;
+constexpr int kInformationIcon = 64;
+constexpr int kYesNoQuestion = 4 | 32;
+constexpr int kTextPostingButton = 271;
+
+// A file's modification time as the user's local date and time; empty when
+// the file is missing.
+std::string fileDate(const std::string& path, bool withTime) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec) return {};
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t stamp = std::chrono::system_clock::to_time_t(system);
+    char text[32] = {};
+    if (std::tm local{}; localtime_r(&stamp, &local))
+        std::strftime(text, sizeof text, withTime ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace
+
+OptionsForm formFromOptions(const Options& o) {
+    OptionsForm f;
+    f.ShowWithPlayer = o.ShowWithPlayer;
+    f.AlwaysOnTop = o.AlwaysOnTop;
+    f.MinimizeToTray = o.MinimizeToTray;
+    f.MinimizeOnClose = o.MinimizeOnClose;
+    f.WrapToolbar = o.WrapToolbar;
+    f.sample = Appearance{o.FontName, o.FontSize, o.FontColor, o.Background};
+    f.Language = o.Language;
+    for (const std::string& keyword : split(o.KeyWord, ";"))
+        if (!keyword.empty()) f.keywords.push_back(keyword);
+    f.keyword = f.keywords.empty() ? std::string() : f.keywords.front();
+    f.KeywordOnMain = o.KeywordOnMain;
+    f.AllowUnknown = o.AllowUnknown;
+    f.RemoveBrackets = o.RemoveBrackets;
+    f.Ignored = o.Ignored;
+    f.FilterDigits = std::clamp(o.FilterDigits, 0, 2);
+    f.CachePath = o.CachePath;
+    f.cacheStyle = o.SingleDir ? 1 : 0;
+    f.AutoReSave = o.AutoReSave;
+    f.ReCheck = o.ReCheck;
+    f.UseProxy = o.UseProxy;
+    f.ProxyServer = o.ProxyServer;
+    f.ProxyPort = std::to_string(o.ProxyPort);
+    f.ProxyUserName = o.ProxyUserName;
+    f.ProxyPassword = o.ProxyPassword;
+    f.KBarAvailable = o.KBarAvailable;
+    f.KarAlerts = o.KarAlerts;
+    f.SaveLRC = o.SaveLRC;
+    f.Login = o.Login;
+    f.Password = o.Password;
+    f.AutoTagITunes = o.AutoTagITunes;
+    f.AutoCharset = o.AutoCharset;
+    f.MilkDrop = o.MilkDrop;
+    f.StartWithWinamp = o.StartWithWinamp;
+    f.Feedback = o.Feedback;
+    f.SaveCurrent = std::clamp(o.SaveCurrent, 0, 2);
+    f.PostURL = o.PostURL;
+    f.WriteFile = o.WriteFile;
+    return f;
+}
+
+std::int32_t proxyPortFromText(std::string_view typed) {
+    std::int64_t port = 0;
+    for (char c : typed) {
+        if (c < '0' || c > '9') continue;
+        port = port * 10 + (c - '0');
+        if (port > 65535) return 0;
+    }
+    return static_cast<std::int32_t>(port);
+}
+
+std::vector<std::string> keywordsAfterChoice(const std::vector<std::string>& list,
+                                             const std::string& chosen) {
+    std::vector<std::string> result;
+    if (!chosen.empty()) result.push_back(chosen);
+    for (const std::string& keyword : list)
+        if (keyword != chosen && !keyword.empty()) result.push_back(keyword);
+    if (result.size() > kKeywordCount) result.resize(kKeywordCount);
+    return result;
+}
+
+std::string loginOrAnonymous(const std::string& login) {
+    return login.empty() ? std::string("anonymous") : login;
+}
+
+int loginTestText(std::string_view reply) {
+    if (containsNoCase(reply, "good")) return 247;
+    if (containsNoCase(reply, "wrong")) return 154;
+    return 157;
+}
+
+std::string programVersionLabel(std::string_view version, long long build) {
+    return "Cantabox v " + std::string(version) + " build " + std::to_string(build);
+}
+
+std::string versionForCheck(std::string_view version, long long build) {
+    return std::string(version) + "." + std::to_string(build);
+}
+
+std::string helpLinkPath(int index) {
+    static constexpr int kFaqNumbers[kHelpLinkCount] = {64, 66, 65, 72, 81, 75};
+    if (index < 0 || index >= kHelpLinkCount) return {};
+    return "cantabox/faq/faq1.php?faqnr=" + std::to_string(kFaqNumbers[index]);
+}
+
+OptionsFeature::OptionsFeature(App& app) : m_app(app) {}
+
+OptionsForm OptionsFeature::currentForm() {
+    OptionsForm form = formFromOptions(m_app.options());
+    const Appearance shown = m_app.lyricsView().appearance();
+    if (!form.sample.fontName) form.sample.fontName = shown.fontName;
+    if (!form.sample.fontSize) form.sample.fontSize = shown.fontSize;
+    if (!form.sample.fontColor) form.sample.fontColor = shown.fontColor;
+    if (!form.sample.background) form.sample.background = shown.background;
+    return form;
+}
+
+bool OptionsFeature::ApplySettings(const OptionsForm& f,
+                                   const std::function<void(int, int)>& progress) {
+    Options& o = m_app.options();
+    MainWindowView& window = m_app.window();
+    // 1. The language: the main window's captions follow (the dialog's its own).
+    if (!f.Language.empty() && !equalsNoCase(f.Language, o.Language) && m_app.SetLang(f.Language))
+        o.Language = f.Language;
+    // 2. The keyword list, the chosen one first, here and in the quick-pick list.
+    const std::vector<std::string> keywords = keywordsAfterChoice(f.keywords, f.keyword);
+    window.setKeywordList(keywords);
+    o.KeyWord.clear();
+    for (const std::string& keyword : keywords) o.KeyWord += keyword + ";";
+    // 3. The sample's look, on the lyrics view, the karaoke list and line.
+    if (f.sample.fontName) o.FontName = f.sample.fontName;
+    if (f.sample.fontSize) o.FontSize = f.sample.fontSize;
+    if (f.sample.fontColor) o.FontColor = f.sample.fontColor;
+    if (f.sample.background) o.Background = f.sample.background;
+    m_app.lyricsView().applyAppearance(
+        Appearance{o.FontName, o.FontSize, o.FontColor, o.Background});
+    window.applyDisplayFonts();
+    // 4. The cache's organisation, in the folder in use before the path changes.
+    const bool singleDir = f.cacheStyle == 1;
+    if (singleDir != o.SingleDir) {
+        m_app.MsgBoxX(m_app.LangText(kTextCacheReorganised), kInformationIcon);
+        const std::string root = m_app.cache().cacheRoot();
+        o.SingleDir = singleDir;
+        reorganiseCache(root, singleDir, progress);
+    }
+    // 5. Flags and texts.
+    o.ShowWithPlayer = f.ShowWithPlayer;
+    o.AlwaysOnTop = f.AlwaysOnTop;
+    o.MinimizeToTray = f.MinimizeToTray;
+    o.MinimizeOnClose = f.MinimizeOnClose;
+    o.WrapToolbar = f.WrapToolbar;
+    o.KeywordOnMain = f.KeywordOnMain;
+    o.AllowUnknown = f.AllowUnknown;
+    o.RemoveBrackets = f.RemoveBrackets;
+    o.Ignored = f.Ignored;
+    o.FilterDigits = std::clamp(f.FilterDigits, 0, 2);
+    o.CachePath = f.CachePath;
+    o.AutoReSave = f.AutoReSave;
+    o.ReCheck = f.ReCheck;
+    o.UseProxy = f.UseProxy;
+    o.ProxyServer = f.ProxyServer;
+    o.ProxyUserName = f.ProxyUserName;
+    o.ProxyPassword = f.ProxyPassword;
+    o.KBarAvailable = f.KBarAvailable;
+    o.KarAlerts = f.KarAlerts;
+    o.SaveLRC = f.SaveLRC;
+    o.Password = f.Password;
+    o.AutoTagITunes = f.AutoTagITunes;
+    o.AutoCharset = f.AutoCharset;
+    o.MilkDrop = f.MilkDrop;
+    o.StartWithWinamp = f.StartWithWinamp;
+    o.Feedback = f.Feedback;
+    o.SaveCurrent = std::clamp(f.SaveCurrent, 0, 2);
+    o.PostURL = f.PostURL;
+    o.WriteFile = f.WriteFile;
+    window.setMenuChecked("ontopm", o.AlwaysOnTop);
+    m_app.OnTop(o.AlwaysOnTop);
+    m_app.MakeTray(o.MinimizeToTray);
+    window.setWrapToolbar(o.WrapToolbar);
+    window.setKeywordListOnMain(o.KeywordOnMain);
+    // 6. The proxy port's digits alone.
+    o.ProxyPort = proxyPortFromText(f.ProxyPort);
+    // 7. No login is the anonymous account.
+    o.Login = loginOrAnonymous(f.Login);
+    // 8. "Post current lyrics" only for posting on button press.
+    window.setMenuVisible("postit", o.SaveCurrent == 2);
+    // 9. The mini toolbar's posting button names the account.
+    window.setButtonToolTip("postone", m_app.LangText(kTextPostingButton) + " [" + o.Login + "]");
+    // 10. The service asked the program to stop.
+    if (stopWhenAsked()) return false;
+    // 11.
+    window.layoutWindow();
+    m_app.SaveOptions();
+    return true;
+}
+
+bool OptionsFeature::stopWhenAsked() {
+    if (!m_app.serviceStatus().desist()) return false;
+    m_app.exitProgram();
+    return true;
+}
+
+bool OptionsFeature::confirmClearCache() {
+    constexpr int kYes = 6;
+    return m_app.MsgBoxX(m_app.LangText(kTextClearCacheQuestion), kYesNoQuestion, "Clear cache") ==
+           kYes;
+}
+
+void OptionsFeature::clearCacheFolder() { clearCache(m_app.cache().cacheRoot()); }
+
+void OptionsFeature::testLogin(const std::string& login, const std::string& password,
+                               std::function<void()> finished) {
+    m_app.community().testLogin(
+        login, password, [this, finished = std::move(finished)](const std::string& reply) {
+            m_app.MsgBoxX(m_app.LangText(loginTestText(reply)), kInformationIcon);
+            if (finished) finished();
+        });
+}
+
+void OptionsFeature::checkForNewVersion() {
+    const ProgramVersion version;
+    openServicePath("cantabox/checknew.php?vid=" + versionForCheck(version.text, version.build));
+}
+
+void OptionsFeature::editSettingsFile() {
+    m_app.openInEditor(settingsPath(m_app.programFolder()));
+    m_app.exitProgram();
+}
+
+void OptionsFeature::openServicePath(const std::string& path) { m_app.openServicePage(path); }
+
+std::string OptionsFeature::karaokeIndexLabel() const {
+    const std::string date = fileDate(m_app.programFolder() + "/kl.dbx", false);
+    return date.empty() ? m_app.LangText(kTextNoIndex) : m_app.LangText(kTextIndexDate, date);
+}
+
+std::string OptionsFeature::filtersLabel() const {
+    return m_app.LangText(kTextFiltersDate, fileDate(m_app.programFolder() + "/filters.txt", true));
+}
+
+std::string OptionsFeature::aboutLabel() const {
+    const ProgramVersion version;
+    return programVersionLabel(version.text, version.build);
+}
+
+std::string OptionsFeature::developmentLabel() const {
+    return m_app.LangText(kTextInstalledVersion) + ": " + aboutLabel();
+}
+
+std::string OptionsFeature::creditsText() const {
+    // Our own credits under the language's headings.
+    static const char* const kLines[] = {
+        "The Cantabox developers",
+        "Icons drawn for Cantabox",
+        "The translators of the language files",
+        "Everyone who tried the test builds",
+        "",
+    };
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        text += m_app.LangText(kTextCreditsFirst + i) + "\r\n  " + kLines[i] + "\r\n\r\n";
+    text += m_app.LangText(kTextCreditsLast);
+    return text;
+}
+
+}  // namespace cb
