@@ -263,8 +263,6 @@ QWidget* OptionsDialog::buildGeneralTab() {
     m_sampleText->setObjectName(QStringLiteral("TextTmp"));
     m_sampleText->setAutoFillBackground(true);
     m_sampleText->setMargin(4);
-    auto* lblBackground = new QLabel(QStringLiteral("Background"), appearance);
-    lblBackground->setObjectName(QStringLiteral("lblBackground"));
     grid->addWidget(font, 3, 0);
     grid->addWidget(m_lblFont, 3, 1);
     grid->addWidget(back, 4, 0);
@@ -415,6 +413,7 @@ QWidget* OptionsDialog::buildAdvancedTab() {
     otherLayout->addWidget(checkBox(otherSettings, "chkWinamp"), 3, 0);
     auto* winamp = pushButton("btmWinamp", QStringLiteral("?"), otherSettings);
     winamp->setToolTip(QStringLiteral("About starting with Winamp"));
+    winamp->setMaximumWidth(winamp->fontMetrics().horizontalAdvance(QStringLiteral("???")) * 2);
     connect(winamp, &QPushButton::clicked, this,
             [this] { m_app.MsgBoxX(m_app.LangText(kTextPlayerPlugin), 64); });
     otherLayout->addWidget(winamp, 3, 1);

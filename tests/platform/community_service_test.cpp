@@ -28,89 +28,22 @@
 #include "karaoke/kas_file.h"
 #include "platform/curl/curl_http_client.h"
 #include "qt_wait.h"
+#include "service_process.h"
 #include "temp_folder.h"
-#include "ui/options_dialog.h"
 
 namespace cb {
 namespace {
 
-constexpr int kStartWaitMs = 10000;
+using test::freeLoopbackPort;
+using test::kStartWaitMs;
+using test::ServiceProcess;
+
 // The status check gives up after 2 s; a start ends well within this.
 constexpr int kStatusWaitMs = 8000;
 constexpr int kReplyWaitMs = 10000;
 constexpr const char* kFourLines =
     "Alpha line goes first\r\nBravo line comes next\r\nCharlie line is third\r\nDelta line "
     "ends it";
-
-quint16 freeLoopbackPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
-// `cantabox-service` on its own data folder; admin commands work on the same
-// folder while it runs, and it reads their changes every second.
-class ServiceProcess {
-public:
-    explicit ServiceProcess(std::string dataFolder) : m_data(std::move(dataFolder)) {}
-    ~ServiceProcess() { stop(); }
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    bool start() {
-        m_port = freeLoopbackPort();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(
-            QStringLiteral(CANTABOX_SERVICE_EXECUTABLE),
-            {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-             QStringLiteral("--data-dir"), QString::fromStdString(m_data),
-             QStringLiteral("--refresh"), QStringLiteral("1"), QStringLiteral("--quiet")});
-        if (!m_process.waitForStarted(kStartWaitMs)) return false;
-        return QTest::qWaitFor(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, m_port);
-                return probe.waitForConnected(100);
-            },
-            kStartWaitMs);
-    }
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    // An admin command on the service's data; its output.
-    std::string admin(const QStringList& command) const {
-        QProcess admin;
-        admin.setProcessChannelMode(QProcess::MergedChannels);
-        admin.start(QStringLiteral(CANTABOX_SERVICE_EXECUTABLE),
-                    QStringList{QStringLiteral("--data-dir"), QString::fromStdString(m_data),
-                                QStringLiteral("admin")} +
-                        command);
-        admin.waitForFinished(kStartWaitMs);
-        return admin.readAll().toStdString();
-    }
-    // An admin command that reads a line (a password) from its standard input.
-    std::string admin(const QStringList& command, const std::string& input) const {
-        QProcess admin;
-        admin.setProcessChannelMode(QProcess::MergedChannels);
-        admin.start(QStringLiteral(CANTABOX_SERVICE_EXECUTABLE),
-                    QStringList{QStringLiteral("--data-dir"), QString::fromStdString(m_data),
-                                QStringLiteral("admin")} +
-                        command);
-        admin.write(QByteArray::fromStdString(input));
-        admin.closeWriteChannel();
-        admin.waitForFinished(kStartWaitMs);
-        return admin.readAll().toStdString();
-    }
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-private:
-    std::string m_data;
-    quint16 m_port = 0;
-    QProcess m_process;
-};
 
 // The program over fake windows, player and timers, with the real HTTP client.
 struct CommunityProgram : test::FakeDesktop {
@@ -178,39 +111,6 @@ struct ProgramBesideService : testing::Test, CommunityProgram {
         ASSERT_SOON(ask(address).find(part) != std::string::npos, kReplyWaitMs);
     }
 };
-
-// The options dialog's login test asks the service without waiting for it:
-// the button stays disabled until the answer came, then the answer is shown.
-TEST_F(ProgramBesideService, OptionsDialogTestsTheLogin) {
-    ASSERT_TRUE(service.start());
-    service.admin({QStringLiteral("add-account"), QStringLiteral("singer")}, "la la la\n");
-    writeSettings(service.root());
-    startProgram();
-    waitForStatus();
-    OptionsDialog dialog(*app);
-    auto* test = dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"));
-    ASSERT_NE(test, nullptr);
-    struct Case {
-        const char* login;
-        const char* password;
-        int text;
-    };
-    for (const Case& c :
-         {Case{"singer", "la la la", 247}, Case{"singer", "la la", 154}, Case{"nobody", "", 154}}) {
-        SCOPED_TRACE(c.password);
-        dialog.findChild<QLineEdit*>(QStringLiteral("txtLogin"))
-            ->setText(QString::fromUtf8(c.login));
-        dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))
-            ->setText(QString::fromUtf8(c.password));
-        view.messages.clear();
-        test->click();
-        EXPECT_FALSE(test->isEnabled());
-        ASSERT_SOON(test->isEnabled(), kReplyWaitMs);
-        EXPECT_EQ(view.messages, (std::vector<std::string>{app->LangText(c.text)}));
-    }
-    // The test applies nothing: the stored login stays.
-    EXPECT_EQ(app->options().Login, "anonymous");
-}
 
 TEST_F(ProgramBesideService, AWeekOfStartsFollowsTheServicesStatus) {
     service.admin({QStringLiteral("set-message"),

@@ -22,11 +22,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "../platform/service_process.h"
+#include "qt_wait.h"
 #include "real_window.h"
 
 #include "app/app.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "platform/curl/curl_http_client.h"
 #include "settings/settings_file.h"
 #include "ui/font_dialog.h"
 #include "ui/main_window.h"
@@ -417,6 +420,47 @@ TEST_F(OptionsDialogTest, CommandsSayWhatTheyWaitFor) {
     EXPECT_TRUE(window.menuEntry(QStringLiteral("cacheinfo"))
                     ->toolTip()
                     .contains(QStringLiteral("Not available yet")));
+}
+
+// The login test asks the real service without waiting for it: the button
+// stays disabled until the answer came, then the answer is shown.
+TEST(OptionsDialogBesideService, LoginTestAsksTheService) {
+    test::TempFolder data;
+    test::ServiceProcess service(data.path());
+    ASSERT_TRUE(service.start());
+    service.admin({QStringLiteral("add-account"), QStringLiteral("singer")}, "la la la\n");
+    WindowDesktop desktop;
+    desktop.home.write("settings.txt", "[ServiceRoot] " + service.root() + "\r\n");
+    test::FakePlayer player;
+    CurlHttpClient http;
+    App app(desktop.platformWith(player, http),
+            Folders{desktop.home.path(), {CANTABOX_TEST_LANG_DIR}}, {});
+    desktop.connect(app);
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    OptionsDialog dialog(app, &desktop.window);
+    auto* test = control<QPushButton>(&dialog, "cmdTest");
+    struct Case {
+        const char* login;
+        const char* password;
+        int text;
+    };
+    for (const Case& c :
+         {Case{"singer", "la la la", 247}, Case{"singer", "la la", 154}, Case{"nobody", "", 154}}) {
+        SCOPED_TRACE(c.password);
+        type(&dialog, "txtLogin", c.login);
+        type(&dialog, "txtPass", c.password);
+        QString shown;
+        desktop.modals.next([&shown](QWidget* open) {
+            shown = qobject_cast<QMessageBox*>(open)->text();
+            pressMessageButton(open, QStringLiteral("OK"));
+        });
+        test->click();
+        EXPECT_FALSE(test->isEnabled());
+        ASSERT_SOON(test->isEnabled(), 10000);
+        EXPECT_EQ(shown.toStdString(), app.LangText(c.text));
+    }
+    // The test applies nothing: the stored login stays.
+    EXPECT_EQ(app.options().Login, "anonymous");
 }
 
 // With CANTABOX_SCREENSHOTS set to a folder: a picture of each tab.

@@ -355,7 +355,11 @@ TEST_F(WindowModes, EveryMenuEntryAndButtonCarriesItsLanguageCaption) {
         QAction* action = window.toolbarButton(QString::fromStdString(key));
         if (key == "mylyrics") continue;  // the mini toolbar's
         ASSERT_NE(action, nullptr) << key;
-        EXPECT_EQ(action->toolTip().toStdString(), text) << key;
+        // A button still waiting for its feature says so under its caption.
+        const QString waiting = action->property("unavailableReason").toString();
+        EXPECT_EQ(action->toolTip().toStdString(),
+                  waiting.isEmpty() ? text : text + "\n" + waiting.toStdString())
+            << key;
     }
     for (const auto& [key, text] : captions.dropdownTexts) {
         ASSERT_NE(window.dropdownItem(QString::fromStdString(key)), nullptr) << key;
