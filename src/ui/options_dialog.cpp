@@ -199,8 +199,10 @@ QCheckBox* checkBox(QWidget* parent, const char* name) {
     return nullptr;
 }
 
-// The text box and its label, added to a form layout.
-QLineEdit* textBox(QFormLayout* form, QWidget* parent, const char* name) {
+// The text box and its label, added to a form layout; `trailing` (a browse
+// button) goes beside the box.
+QLineEdit* textBox(QFormLayout* form, QWidget* parent, const char* name,
+                   QWidget* trailing = nullptr) {
     for (const TextControl& control : kTextBoxes)
         if (std::string_view(control.name) == name) {
             auto* label = new QLabel(QString::fromUtf8(control.caption), parent);
@@ -208,10 +210,25 @@ QLineEdit* textBox(QFormLayout* form, QWidget* parent, const char* name) {
             auto* box = new QLineEdit(parent);
             box->setObjectName(QString::fromLatin1(control.name));
             label->setBuddy(box);
-            form->addRow(label, box);
+            if (trailing) {
+                auto* row = new QHBoxLayout;
+                row->addWidget(box, 1);
+                row->addWidget(trailing);
+                form->addRow(label, row);
+            } else {
+                form->addRow(label, box);
+            }
             return box;
         }
     return nullptr;
+}
+
+// A button at the start of its own row, at its natural width.
+void buttonRow(QFormLayout* form, QWidget* button) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(button);
+    row->addStretch(1);
+    form->addRow(QString(), row);
 }
 
 QComboBox* listBox(QFormLayout* form, QWidget* parent, const char* name) {
@@ -308,17 +325,15 @@ QWidget* OptionsDialog::buildCacheTab() {
     auto* layout = new QVBoxLayout(page);
     auto* cache = group("frmCache", QStringLiteral("Cache"), page);
     auto* form = new QFormLayout(cache);
-    QLineEdit* path = textBox(form, cache, "CachePathBox");
     auto* browse = pushButton("CacheDir", QStringLiteral("B&rowse..."), cache);
     connect(browse, &QPushButton::clicked, this, &OptionsDialog::onChooseCacheFolder);
-    form->addRow(QString(), browse);
-    Q_UNUSED(path);
+    textBox(form, cache, "CachePathBox", browse);
     listBox(form, cache, "cmbCacheStyle");
     form->addRow(checkBox(cache, "chkAutoSave"));
     form->addRow(checkBox(cache, "chkRecheck"));
     auto* clear = pushButton("ClearCache", QStringLiteral("C&lear cache"), cache);
     connect(clear, &QPushButton::clicked, this, &OptionsDialog::onClearCache);
-    form->addRow(QString(), clear);
+    buttonRow(form, clear);
     layout->addWidget(cache);
 
     auto* proxy = group("frmProxy", QStringLiteral("Proxy"), page);
@@ -366,7 +381,7 @@ QWidget* OptionsDialog::buildKaraokeTab() {
     textBox(form, posting, "txtPass")->setEchoMode(QLineEdit::Password);
     auto* test = pushButton("cmdTest", QStringLiteral("&Test"), posting);
     connect(test, &QPushButton::clicked, this, &OptionsDialog::onTestLogin);
-    form->addRow(QString(), test);
+    buttonRow(form, test);
     layout->addWidget(posting);
     layout->addStretch(1);
     return page;
@@ -431,11 +446,9 @@ QWidget* OptionsDialog::buildAdvancedTab() {
     auto* form = new QFormLayout(posting);
     m_chkSave = listBox(form, posting, "chkSave");
     textBox(form, posting, "txtPostUrl");
-    QLineEdit* file = textBox(form, posting, "txtFile");
-    Q_UNUSED(file);
     auto* write = pushButton("cmdWrite", QStringLiteral("Bro&wse..."), posting);
     connect(write, &QPushButton::clicked, this, &OptionsDialog::onChooseWriteFile);
-    form->addRow(QString(), write);
+    textBox(form, posting, "txtFile", write);
     auto* help = new QLabel(QStringLiteral("<a href=\"#\">Help</a>"), posting);
     help->setObjectName(QStringLiteral("lblHelp5"));
     connect(help, &QLabel::linkActivated, this,
