@@ -569,14 +569,20 @@ void OptionsDialog::fill(const OptionsForm& f) {
 bool OptionsDialog::apply() {
     const OptionsForm before = form();
     m_progress->setValue(0);
-    const bool running = m_feature.ApplySettings(before, [this](int done, int total) {
+    bool busy = false;
+    const bool running = m_feature.ApplySettings(before, [this, &busy](int done, int total) {
         // Painted at once: the moves run without returning to the event loop.
-        if (!m_progress->isVisible()) m_progress->setVisible(true);
+        if (!busy) {
+            busy = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_progress->setVisible(true);
+        }
         m_progress->setRange(0, total);
         m_progress->setValue(done);
         m_progress->repaint();
     });
     m_progress->setVisible(false);
+    if (busy) QApplication::restoreOverrideCursor();
     if (!running) return false;
     // What was stored: the port's digits, the anonymous login, the keyword order.
     fill(m_feature.currentForm());
