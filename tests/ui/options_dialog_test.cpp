@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -461,6 +462,54 @@ TEST(OptionsDialogBesideService, LoginTestAsksTheService) {
     }
     // The test applies nothing: the stored login stays.
     EXPECT_EQ(app.options().Login, "anonymous");
+}
+
+// The links and the buttons that open pages, the settings file or end the program.
+TEST_F(OptionsDialogTest, LinksAndButtonsThatActAtOnce) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    const std::string root = app.options().ServiceRoot;
+    struct LinkCase {
+        const char* name;
+        int tab;  // the help link opens the current tab's help
+        std::string opened;
+    };
+    const LinkCase links[] = {
+        {"lblHelp", 0, root + "cantabox/faq/faq1.php?faqnr=64"},
+        {"lblHelp", 3, root + "cantabox/faq/faq1.php?faqnr=72"},
+        {"lblHelp5", 3, root + "cantabox/faq/faq1.php?faqnr=75"},
+        {"lblRegister", 2, root + "cantabox/user/registration.php"},
+        {"lblTrans", 0, root + "cantabox/transcenter.php"},
+        {"lblHomepage", 4, root + "cantabox/"},
+    };
+    OptionsDialog dialog(app, &window);
+    for (const LinkCase& row : links) {
+        SCOPED_TRACE(row.name);
+        dialog.tabs()->setCurrentIndex(row.tab);
+        emit control<QLabel>(&dialog, row.name)->linkActivated(QStringLiteral("#"));
+        ASSERT_FALSE(shell.opened.empty());
+        EXPECT_EQ(shell.opened.back(), row.opened);
+    }
+    control<QPushButton>(&dialog, "cmdCheckDev")->click();
+    EXPECT_EQ(shell.opened.back(), root + "cantabox/checknew.php?vid=" CANTABOX_VERSION_TEXT "." +
+                                       std::to_string(CANTABOX_BUILD_NUMBER));
+    QString plugin;
+    modals.next([&plugin](QWidget* open) {
+        plugin = qobject_cast<QMessageBox*>(open)->text();
+        pressMessageButton(open, QStringLiteral("OK"));
+    });
+    control<QPushButton>(&dialog, "btmWinamp")->click();
+    EXPECT_EQ(plugin.toStdString(), app.LangText(50));
+
+    // "Other options": settings.txt in the editor, then the program ends.
+    dialog.show();
+    control<QPushButton>(&dialog, "cmdExtras")->click();
+    EXPECT_EQ(shell.opened.back(), home.file("settings.txt"));
+    EXPECT_TRUE(app.exitFlag());
+    EXPECT_FALSE(dialog.isVisible());
+    // "Set to default settings": the reset at close.
+    OptionsDialog again(app, &window);
+    control<QPushButton>(&again, "btnDefault")->click();
+    EXPECT_TRUE(app.resetFlag());
 }
 
 // With CANTABOX_SCREENSHOTS set to a folder: a picture of each tab.
