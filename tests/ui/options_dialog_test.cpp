@@ -423,9 +423,9 @@ TEST_F(OptionsDialogTest, CommandsSayWhatTheyWaitFor) {
                     .contains(QStringLiteral("Not available yet")));
 }
 
-// The login test asks the real service without waiting for it: the button
-// stays disabled until the answer came, then the answer is shown.
-TEST(OptionsDialogBesideService, LoginTestAsksTheService) {
+// The login test and the karaoke index update ask the real service without
+// waiting for it: each button stays disabled until its answer came.
+TEST(OptionsDialogBesideService, ServiceButtonsWaitForTheirAnswers) {
     test::TempFolder data;
     test::ServiceProcess service(data.path());
     ASSERT_TRUE(service.start());
@@ -462,6 +462,17 @@ TEST(OptionsDialogBesideService, LoginTestAsksTheService) {
     }
     // The test applies nothing: the stored login stays.
     EXPECT_EQ(app.options().Login, "anonymous");
+
+    // The karaoke index update: its own caption while it runs; the service has
+    // no index worth keeping yet, so the label still says there is none.
+    auto* update = control<QPushButton>(&dialog, "btnKasUpdate");
+    EXPECT_EQ(update->text().toStdString(), app.LangText(42));
+    update->click();
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_EQ(update->text().toStdString(), app.LangText(59, "0"));
+    ASSERT_SOON(update->isEnabled(), 10000);
+    EXPECT_EQ(update->text().toStdString(), app.LangText(42));
+    EXPECT_EQ(control<QLabel>(&dialog, "lblKasupdate")->text().toStdString(), app.LangText(66));
 }
 
 // The links and the buttons that open pages, the settings file or end the program.
