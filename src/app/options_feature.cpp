@@ -108,12 +108,25 @@ int loginTestText(std::string_view reply) {
     return 157;
 }
 
+namespace {
+// "1.08" -> "1.8": each part of the version as the number it is.
+std::string majorDotMinor(std::string_view version) {
+    const auto asNumber = [](std::string_view part) {
+        std::size_t first = part.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string("0") : std::string(part.substr(first));
+    };
+    const std::size_t dot = version.find('.');
+    if (dot == std::string_view::npos) return asNumber(version) + ".0";
+    return asNumber(version.substr(0, dot)) + "." + asNumber(version.substr(dot + 1));
+}
+}  // namespace
+
 std::string programVersionLabel(std::string_view version, long long build) {
-    return "Cantabox v " + std::string(version) + " build " + std::to_string(build);
+    return "Cantabox v 0." + majorDotMinor(version) + " build " + std::to_string(build);
 }
 
 std::string versionForCheck(std::string_view version, long long build) {
-    return std::string(version) + "." + std::to_string(build);
+    return majorDotMinor(version) + "." + std::to_string(build);
 }
 
 std::string helpLinkPath(int index) {

@@ -85,9 +85,10 @@ std::string loginOrAnonymous(const std::string& login);
 // The language text that answers the login test's reply.
 int loginTestText(std::string_view reply);
 
-// "Cantabox v 1.08 build 142".
+// The About tab's line: "Cantabox v 0." then major "." minor as numbers, so
+// version "1.08" build 142 reads "Cantabox v 0.1.8 build 142".
 std::string programVersionLabel(std::string_view version, long long build);
-// The version as the newer-version page reads it: "1.08.142".
+// The version as the newer-version page reads it: major.minor.build, "1.8.142".
 std::string versionForCheck(std::string_view version, long long build);
 
 // The help links of the dialog, by their index, as service paths.

@@ -39,6 +39,25 @@ TEST(OptionsFeatureTest, ChosenKeywordGoesFirstAndFiveStay) {
         EXPECT_EQ(keywordsAfterChoice(c.list, c.chosen), c.expected) << c.name;
 }
 
+TEST(OptionsFeatureTest, VersionReadsAsMajorAndMinorNumbers) {
+    struct Case {
+        const char* version;
+        long long build;
+        const char* label;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"1.08", 142, "Cantabox v 0.1.8 build 142", "1.8.142"},
+        {"1.10", 7, "Cantabox v 0.1.10 build 7", "1.10.7"},
+        {"2.00", 0, "Cantabox v 0.2.0 build 0", "2.0.0"},
+        {"3", 5, "Cantabox v 0.3.0 build 5", "3.0.5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(programVersionLabel(c.version, c.build), c.label) << c.version;
+        EXPECT_EQ(versionForCheck(c.version, c.build), c.check) << c.version;
+    }
+}
+
 TEST(OptionsFeatureTest, LoginTestReplyChoosesTheText) {
     EXPECT_EQ(loginTestText("good"), 247);
     EXPECT_EQ(loginTestText("wrong"), 154);

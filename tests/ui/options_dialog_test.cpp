@@ -28,6 +28,7 @@
 #include "real_window.h"
 
 #include "app/app.h"
+#include "app/options_feature.h"
 #include "base/files.h"
 #include "base/strings.h"
 #include "platform/curl/curl_http_client.h"
@@ -501,8 +502,9 @@ TEST_F(OptionsDialogTest, LinksAndButtonsThatActAtOnce) {
         EXPECT_EQ(shell.opened.back(), row.opened);
     }
     control<QPushButton>(&dialog, "cmdCheckDev")->click();
-    EXPECT_EQ(shell.opened.back(), root + "cantabox/checknew.php?vid=" CANTABOX_VERSION_TEXT "." +
-                                       std::to_string(CANTABOX_BUILD_NUMBER));
+    EXPECT_EQ(shell.opened.back(),
+              root + "cantabox/checknew.php?vid=" +
+                  versionForCheck(CANTABOX_VERSION_TEXT, CANTABOX_BUILD_NUMBER));
     QString plugin;
     modals.next([&plugin](QWidget* open) {
         plugin = qobject_cast<QMessageBox*>(open)->text();
