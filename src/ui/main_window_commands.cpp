@@ -36,6 +36,7 @@
 #include "app/app.h"
 #include "app/window_layout.h"
 #include "ui/button_rows.h"
+#include "ui/filter_submission_window.h"
 #include "ui/font_dialog.h"
 #include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
@@ -51,6 +52,7 @@ using namespace window_parts;
 void MainWindow::setApp(App* app) {
     m_app = app;
     m_text1->setHost(app);
+    if (app) app->setFilterSubmissionView(m_frmSubmit);
     if (app) connectTableCommands(app->commands());
 }
 
@@ -61,6 +63,8 @@ void MainWindow::connectTableCommands(const CommandTable& table) {
         switch (command.place) {
             case CommandPlace::Button:
                 action = m_buttons.value(key);
+                // The mini toolbar's buttons.
+                if (!action) action = m_toolbar2->findChild<QAction*>(key);
                 break;
             case CommandPlace::MenuEntry:
                 action = m_menuEntries.value(key);
@@ -148,13 +152,13 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "Properties"};
+    static const char* const kButtons[] = {"album", "fulltext", "artist", "Properties"};
     static const char* const kDropdownItems[] = {
         "fulltext", "amazon",   "olga",   "cover",          "full",        "songfacts",
         "posters",  "allmusic", "submit", "internetsearch", "cachesearch", "listkar"};
-    static const char* const kMenuEntries[] = {
-        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",      "AMG",
-        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mnucleanup"};
+    static const char* const kMenuEntries[] = {"cacheinfo", "mnuExport", "mnuSaveTag",
+                                               "full",      "AMG",       "cover",
+                                               "mnuChords", "mnuposter", "mnupreferences"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);
