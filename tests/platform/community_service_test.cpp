@@ -162,11 +162,57 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
+// The filter submission window as the core sees it: its boxes, and what the user does.
+class FakeSubmissionWindow : public FilterSubmissionView {
+public:
+    FilterSubmissionEvents* events = nullptr;
+    int openings = 0;
+    std::string instructions, address, source, start, end, cleanedText, errorText, author, label;
+    std::size_t selectionStart = 0, selectionLength = 0;
+    int scrollCount = -1, scrollIndex = -1;
+
+    void openSubmission(FilterSubmissionEvents& e) override {
+        events = &e;
+        ++openings;
+    }
+    void closeSubmission() override { events = nullptr; }
+    bool submissionOpen() const override { return events != nullptr; }
+    void setInstructions(const std::string& t) override { instructions = t; }
+    void setPageAddress(const std::string& t) override { address = t; }
+    std::string pageAddress() const override { return address; }
+    void setSource(const std::string& t) override { source = t; }
+    void selectSource(std::size_t from, std::size_t length) override {
+        selectionStart = from;
+        selectionLength = length;
+    }
+    void setStartString(const std::string& t) override { start = t; }
+    std::string startString() const override { return start; }
+    void setEndString(const std::string& t) override { end = t; }
+    std::string endString() const override { return end; }
+    void setCleaned(const std::string& t) override { cleanedText = t; }
+    std::string cleaned() const override { return cleanedText; }
+    void setErrors(const std::string& t) override { errorText = t; }
+    std::string errors() const override { return errorText; }
+    void setAuthor(const std::string& t) override { author = t; }
+    void setLabel(const std::string& t) override { label = t; }
+    void setFilterScroll(int count, int index) override {
+        scrollCount = count;
+        scrollIndex = index;
+    }
+    // The user types new strings.
+    void type(const std::string& newStart, const std::string& newEnd) {
+        start = newStart;
+        end = newEnd;
+        events->onStringsEdited();
+    }
+};
+
 // The program over fake windows, player and timers, with the real HTTP client.
 struct CommunityProgram : test::FakeDesktop {
     test::TempFolder home;
     test::FakeSocket socket;
     CurlHttpClient http;
+    FakeSubmissionWindow submission;  // outlives the program that shows it
     std::unique_ptr<App> app;
 
     void writeSettings(const std::string& serviceRoot, const std::string& more = {}) {
@@ -179,6 +225,7 @@ struct CommunityProgram : test::FakeDesktop {
         app = std::make_unique<App>(platformWith(socket, http),
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},
                                     std::vector<std::string>{});
+        app->setFilterSubmissionView(&submission);
         ASSERT_EQ(app->load(), App::LoadOutcome::Running);
     }
     void waitForStatus() { ASSERT_SOON(app->community().statusChecked(), kStatusWaitMs); }
@@ -485,7 +532,7 @@ TEST_F(ProgramBesideService, LyricsSubmittedAndPublishedThroughOneRunningProgram
 
     // The next song replaces the file's blocks; 30 characters are refused
     // before sending, 31 are sent.
-    const std::string thirty = "Short words\r\nbut not enough!";
+    const std::string thirty = "Short words\r\nbut not enough!!!";
     ASSERT_EQ(thirty.size(), 30U);
     play("Birch - Dawn", thirty);
     EXPECT_EQ(home.read("nowplaying.html"),
@@ -495,11 +542,14 @@ TEST_F(ProgramBesideService, LyricsSubmittedAndPublishedThroughOneRunningProgram
     ASSERT_TRUE(run(CommandPlace::Button, "postone"));
     EXPECT_EQ(view.popupCount, popups + 1);
     EXPECT_EQ(view.popupText, app->LangText(269));
-    play("Birch - Dawn", thirty + "!");
+    // (A song's publishing still on its way when the next comes is replaced by it.)
+    ASSERT_SOON(blog.requests.size() == 2, kReplyWaitMs);
+    play("Cedar - Noon", thirty + "!");
     runAndWait(CommandPlace::Button, "postone");
     EXPECT_EQ(view.popupText, app->LangText(213));
     ASSERT_SOON(blog.requests.size() == 3, kReplyWaitMs);
-    EXPECT_TRUE(blog.requests[2].body.starts_with("title=Birch%20-%20Dawn&"));
+    EXPECT_TRUE(blog.requests[1].body.starts_with("title=Birch%20-%20Dawn&"));
+    EXPECT_TRUE(blog.requests[2].body.starts_with("title=Cedar%20-%20Noon&"));
 
     // A reason in brackets is shown as it came: the service refuses a wrong password.
     app->options().Password = "not it";
@@ -516,8 +566,8 @@ TEST_F(ProgramBesideService, LyricsSubmittedAndPublishedThroughOneRunningProgram
     app->options().PostURL = blog.root() + "blog/%SONGTITLE";
     ASSERT_TRUE(run(CommandPlace::Button, "blogger"));
     ASSERT_SOON(blog.requests.size() == 4, kReplyWaitMs);
-    EXPECT_EQ(blog.requests[3].target, "/blog/Birch%20-%20Dawn");
-    EXPECT_EQ(blog.requests[3].body, blog.root() + "blog/Birch%20-%20Dawn");
+    EXPECT_EQ(blog.requests[3].target, "/blog/Cedar%20-%20Noon");
+    EXPECT_EQ(blog.requests[3].body, blog.root() + "blog/Cedar%20-%20Noon");
     ASSERT_TRUE(run(CommandPlace::MenuEntry, "postit"));
     ASSERT_SOON(blog.requests.size() == 5, kReplyWaitMs);
 
@@ -578,51 +628,6 @@ TEST_F(ProgramBesideService, HelpLinksOpenTheServicesPagesAndTheSwitchGoesOfflin
     EXPECT_EQ(service.admin({QStringLiteral("lyrics")}).find("Harbour"), std::string::npos);
 }
 
-// The filter submission window as the core sees it: its boxes, and what the user does.
-class FakeSubmissionWindow : public FilterSubmissionView {
-public:
-    FilterSubmissionEvents* events = nullptr;
-    int openings = 0;
-    std::string instructions, address, source, start, end, cleanedText, errorText, author, label;
-    std::size_t selectionStart = 0, selectionLength = 0;
-    int scrollCount = -1, scrollIndex = -1;
-
-    void openSubmission(FilterSubmissionEvents& e) override {
-        events = &e;
-        ++openings;
-    }
-    void closeSubmission() override { events = nullptr; }
-    bool submissionOpen() const override { return events != nullptr; }
-    void setInstructions(const std::string& t) override { instructions = t; }
-    void setPageAddress(const std::string& t) override { address = t; }
-    std::string pageAddress() const override { return address; }
-    void setSource(const std::string& t) override { source = t; }
-    void selectSource(std::size_t from, std::size_t length) override {
-        selectionStart = from;
-        selectionLength = length;
-    }
-    void setStartString(const std::string& t) override { start = t; }
-    std::string startString() const override { return start; }
-    void setEndString(const std::string& t) override { end = t; }
-    std::string endString() const override { return end; }
-    void setCleaned(const std::string& t) override { cleanedText = t; }
-    std::string cleaned() const override { return cleanedText; }
-    void setErrors(const std::string& t) override { errorText = t; }
-    std::string errors() const override { return errorText; }
-    void setAuthor(const std::string& t) override { author = t; }
-    void setLabel(const std::string& t) override { label = t; }
-    void setFilterScroll(int count, int index) override {
-        scrollCount = count;
-        scrollIndex = index;
-    }
-    // The user types new strings.
-    void type(const std::string& newStart, const std::string& newEnd) {
-        start = newStart;
-        end = newEnd;
-        events->onStringsEdited();
-    }
-};
-
 constexpr const char* kLyricsPage =
     "<html>\r\n<head><title>Amber</title></head>\r\n<body>\r\n\t<div class=\"menu\">Home</div>"
     "\r\n\t<div id=\"words\"><!-- the words -->Alpha line<br />Bravo line</div>\r\n"
@@ -634,17 +639,16 @@ TEST_F(ProgramBesideService, FiltersProposedFromTheSubmissionWindow) {
     const std::string pageAddress = site.root() + "lyrics/amber.html";
     site.pages["/lyrics/amber.html"] = kLyricsPage;
     site.pages["/lyrics/birch.html"] = "<p>Charlie line<br>Delta line</p>";
-    ASSERT_TRUE(service.start());
-    registerSinger(*this, service, "finder", "finder-pw1");
     // The site has two filters already, which the window steps through.
     service.admin({QStringLiteral("add-filter"), QString::fromStdString(host),
                    QStringLiteral("<div id=\"old\">"), QStringLiteral("</div>")});
     service.admin({QStringLiteral("add-filter"), QString::fromStdString(host),
                    QStringLiteral("<td class=\"lyr\">"), QStringLiteral("</td>")});
+    ASSERT_TRUE(service.start());
+    registerSinger(*this, service, "finder", "finder-pw1");
     writeSettings(service.root(), "[Login] finder\r\n[Password] finder-pw1\r\n");
-    FakeSubmissionWindow window;
+    FakeSubmissionWindow& window = submission;
     startProgram();
-    app->setFilterSubmissionView(&window);
     waitForStatus();
     ASSERT_EQ(app->siteFilters().filtersFor(pageAddress).size(), 2U);
     putPhile(songFile("Amber - Harbour", "txt"), buildCachedLyrics(kFourLines, pageAddress, ""));
@@ -748,9 +752,8 @@ TEST_F(ProgramBesideService, FiltersProposedFromTheSubmissionWindow) {
 TEST_F(ProgramBesideService, ASubmissionPageThatCannotBeHadClosesTheWindow) {
     ASSERT_TRUE(service.start());
     writeSettings(service.root());
-    FakeSubmissionWindow window;
+    FakeSubmissionWindow& window = submission;
     startProgram();
-    app->setFilterSubmissionView(&window);
     waitForStatus();
     const std::string gone = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/x.html";
     putPhile(songFile("Amber - Harbour", "txt"), buildCachedLyrics(kFourLines, gone, ""));
@@ -853,8 +856,7 @@ TEST_P(ServiceAway, TheProgramStartsAtOnceAndKeepsEverything) {
     // A filter proposal is not lost either: the window keeps it, with the reason.
     OwnWeb site;
     site.pages["/a.html"] = "<p id=\"l\">Alpha line</p>";
-    FakeSubmissionWindow window;
-    app->setFilterSubmissionView(&window);
+    FakeSubmissionWindow& window = submission;
     handleDrop(DropInput{true, site.root() + "a.html@$<p id=\"l\">@$</p>@$//filt", ""}, *app);
     ASSERT_SOON(window.source == "<p id=\"l\">Alpha line</p>", kReplyWaitMs);
     window.events->onTest();

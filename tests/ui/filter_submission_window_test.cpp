@@ -58,7 +58,7 @@ TEST(FilterSubmissionWindow, TellsTheCoreWhatTheUserDoes) {
     EXPECT_EQ(window.startString(), "<div id=\"a\">");
 
     control<QLineEdit>(window, "txtStart")->setFocus();
-    QTest::keyClicks(control<QLineEdit>(window, "txtStart"), "x");
+    QTest::keyClicks(control<QLineEdit>(window, "txtStart"), QStringLiteral("x"));
     control<QScrollBar>(window, "HScroll1")->setValue(2);
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(window, "Command2"), Qt::LeftButton);
@@ -130,7 +130,8 @@ TEST_F(RealWindow, CleanUpSuggestionOpensTheSubmissionWindowOverTheMainWindow) {
               -1);
     // The mini toolbar's buttons and the posting entries are the program's commands now.
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("blogger"))->isEnabled());
-    EXPECT_TRUE(window.menuEntry(QStringLiteral("postit"))->isEnabled());
+    // "postit" shows only with SaveCurrent 2, but is no longer greyed as to come.
+    EXPECT_FALSE(window.menuEntry(QStringLiteral("postit"))->property("unavailable").toBool());
     app.unload();
     EXPECT_FALSE(form->isVisible());
 }

@@ -31,10 +31,11 @@ bool runToEnd(QKeychain::Job& job) {
 }  // namespace
 
 bool KeychainSecretStore::secretServiceOnBus() {
+    // Only a keyring that runs: one the bus could start may ask to be set up
+    // or unlocked where nobody answers (a private bus, a remote session).
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    if (bus.interface()->isServiceRegistered(kSecretService).value()) return true;
-    return bus.interface()->activatableServiceNames().value().contains(kSecretService);
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(kSecretService).value();
 }
 
 KeychainSecretStore::KeychainSecretStore(QString service, const QStringList& names)

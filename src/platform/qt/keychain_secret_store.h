@@ -23,7 +23,7 @@ public:
     KeychainSecretStore(const KeychainSecretStore&) = delete;
     KeychainSecretStore& operator=(const KeychainSecretStore&) = delete;
 
-    // The Secret Service is on the session bus, or can be started there.
+    // The Secret Service runs on the session bus.
     static bool secretServiceOnBus();
 
     bool available() const override { return m_available; }
