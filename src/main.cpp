@@ -23,6 +23,7 @@
 #include "platform/linux/signal_watcher.h"
 #include "platform/linux/x11_hot_keys.h"
 #include "platform/qt/dbus_automation_bus.h"
+#include "platform/qt/keychain_secret_store.h"
 #include "platform/qt/mpris_player_source.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_registry.h"
@@ -240,8 +241,13 @@ int main(int argc, char** argv) {
     cb::MprisPlayerSource player;
     cb::DBusAutomationBus automationBus(QDBusConnection::sessionBus());
     Adapters adapters(true);
+    // The account passwords, when the desktop has a keyring; one set per program folder.
+    cb::KeychainSecretStore secrets(
+        QStringLiteral("Cantabox (%1)").arg(QString::fromStdString(folders.program)),
+        {QString::fromLatin1(cb::kPasswordSecret), QString::fromLatin1(cb::kProxyPasswordSecret)});
     cb::App app(adapters.platform(window.views(), instance, player), folders, arguments);
     adapters.wire(app, verbose);
+    app.setSecretStore(&secrets);
     app.automation().setBus(&automationBus);
     // The session's end or a terminal's Ctrl+C: the Exit command, so the settings are saved.
     cb::SignalWatcher endOnSignal([&app](int) { app.exitProgram(); });

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/dialogs.h"
 #include "app/interface_texts.h"
@@ -55,6 +56,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_road(*this, platform.socket, m_clock, m_http, m_options),
       m_karaoke(*this, platform.views, m_clock),
       m_community(*this, platform.http, platform.clock, platform.shell),
+      m_filterSubmission(*this),
       m_automation(*this) {
     buildCommands();
     m_notices.setStopCheck([this] {
@@ -90,7 +92,11 @@ App::LoadOutcome App::load() {
         for (const std::string& name : collectLanguages(folder))
             if (std::find(m_languages.begin(), m_languages.end(), name) == m_languages.end())
                 m_languages.push_back(name);
+    // With a keyring the passwords come from it when the file has none.
+    const bool keyring = m_secrets && m_secrets->available();
+    const std::string defaultPassword = keyring ? std::exchange(m_options.Password, "") : "";
     LoadOptions(m_options, m_folders.program);
+    if (keyring) takeAccountSecrets(defaultPassword);
     // A file that was not read whole would lose its tail on the next save.
     if (settingsFileTooLarge(m_folders.program)) {
         m_settingsReadOnly = true;
@@ -261,6 +267,7 @@ void App::unload() {
     closeDownload();
     m_road.cancelAllFetches();
     m_community.cancelAll();
+    m_filterSubmission.close();
     // The iTunes connection is always empty here.
     m_tray.setTrayIcon(false);
     if (m_window.windowState() == WindowState::Normal) SaveOptions();
@@ -518,7 +525,23 @@ void App::SaveOptions() {
     snapshot.KarWidth = line.innerWidth;
     snapshot.KarLineOn = line.visible;
     snapshot.KBarAlign = line.alignment;
-    cb::SaveOptions(snapshot, m_folders.program, normal);
+    // With a keyring the passwords live there and stay out of the file; a
+    // keyring that refuses one leaves them in the file.
+    bool inKeyring = m_secrets && m_secrets->available();
+    if (inKeyring) {
+        inKeyring = m_secrets->write(kPasswordSecret, m_options.Password);
+        inKeyring = m_secrets->write(kProxyPasswordSecret, m_options.ProxyPassword) && inKeyring;
+    }
+    cb::SaveOptions(snapshot, m_folders.program, normal, !inKeyring);
+}
+
+void App::takeAccountSecrets(const std::string& defaultPassword) {
+    // A password in the file is newer than the keyring's: it was written
+    // while the keyring was away, or before it was used.
+    if (m_options.Password.empty())
+        m_options.Password = m_secrets->read(kPasswordSecret).value_or(defaultPassword);
+    if (m_options.ProxyPassword.empty())
+        m_options.ProxyPassword = m_secrets->read(kProxyPasswordSecret).value_or("");
 }
 
 void App::ShowConnectionState() {
@@ -791,6 +814,11 @@ void App::buildCommands() {
         {MenuEntry, "kBad", nullptr, [this] { m_community.vote(false); }},
         {MenuEntry, "updateindex", nullptr, [this] { m_community.updateKaraokeIndex(); }},
         {MenuEntry, "mFailed", nullptr, [this] { m_community.reportFailedFilter(); }},
+        {MenuEntry, "mnucleanup", nullptr, [this] { showCleanupForm(); }},
+        {Button, "postone", nullptr, [this] { m_community.PostSong(); }},
+        {Button, "mylyrics", nullptr, [this] { m_community.openMyLyrics(); }},
+        {Button, "blogger", nullptr, [this] { m_community.publishCurrentLyrics(); }},
+        {MenuEntry, "postit", nullptr, [this] { m_community.publishCurrentLyrics(); }},
         {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
         {Button, "Properties", nullptr, [this] { OpenProperties(); }},
         {MenuEntry, "mnupreferences", nullptr, [this] { OpenProperties(); }},

@@ -24,6 +24,7 @@
 #include "app/command_table.h"
 #include "app/community_feature.h"
 #include "app/dialogs.h"
+#include "app/filter_submission.h"
 #include "app/karaoke_feature.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
@@ -39,6 +40,7 @@
 #include "platform/instance_guard.h"
 #include "platform/player_source.h"
 #include "platform/registry.h"
+#include "platform/secret_store.h"
 #include "platform/shell.h"
 #include "platform/socket.h"
 #include "platform/timers.h"
@@ -62,6 +64,10 @@ struct Platform {
     Socket& socket;
     HttpClient& http;
 };
+
+// The names the account passwords go by in the keyring.
+inline constexpr const char* kPasswordSecret = "Password";
+inline constexpr const char* kProxyPasswordSecret = "ProxyPassword";
 
 struct Folders {
     std::string program;                        // writable program folder, "/" separated
@@ -148,6 +154,8 @@ public:
     // Writes settings.txt from the record and the windows' current state,
     // unless the settings are read-only.
     void SaveOptions();
+    // The desktop's keyring for the account passwords; set before load().
+    void setSecretStore(SecretStore* secrets) { m_secrets = secrets; }
     // A lookup reads the user's settings and never rewrites them.
     void setSettingsReadOnly(bool readOnly) { m_settingsReadOnly = readOnly; }
     // Off: start-up asks the service nothing (a lookup from the command line).
@@ -237,7 +245,13 @@ public:
     void KarImport(const std::string& text, bool interactive) override {
         m_karaoke.importText(text, interactive);
     }
-    void showFilterSubmission(const std::string&, const std::string&) override {}
+    void showFilterSubmission(const std::string& startString,
+                              const std::string& endString) override {
+        m_filterSubmission.open(startString, endString);
+    }
+    // The filter submission window; without one the form is not offered.
+    void setFilterSubmissionView(FilterSubmissionView* view) { m_filterSubmission.setView(view); }
+    FilterSubmission& filterSubmission() { return m_filterSubmission; }
     void startBatchDownload(const std::string& titleList) override;
 
     void fetchPage(const std::string& address, std::size_t maxLength,
@@ -297,14 +311,17 @@ private:
     void resetSongState();
     void fetchBestKaraoke() { m_community.fetchKaraoke(); }
     void showKaraokeList() { m_community.openKaraokePage(); }
-    void showCacheInfo() {}    // cache information box
-    void showCleanupForm() {}  // clean-up suggestion form
+    void showCacheInfo() {}  // cache information box
+    // The clean-up suggestion: the form without proposed strings.
+    void showCleanupForm() { m_filterSubmission.open("", ""); }
 
     void buildCommands();
     void applyLoadedAppearance();
     // The display character set to the view, the Encoding menu and the settings record.
     void applyCharset(const CharsetChoice& charset);
     void findVisualiser();
+    // The account passwords from the keyring when the file has none.
+    void takeAccountSecrets(const std::string& defaultPassword);
     void showStartMessage();
     std::string findLanguageFile(const std::string& name) const;
     bool fromWinamp() const;
@@ -323,6 +340,7 @@ private:
     Shell& m_shell;
     PlayerSource& m_player;
     HttpClient& m_http;
+    SecretStore* m_secrets = nullptr;
     Folders m_folders;
     std::vector<std::string> m_arguments;
 
@@ -340,6 +358,7 @@ private:
     SongRoad m_road;
     KaraokeFeature m_karaoke;
     CommunityFeature m_community;
+    FilterSubmission m_filterSubmission;
     AutomationFeature m_automation;
     OptionsFeature m_optionsFeature{*this};
     std::function<void()> m_optionsOpener;

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/dialogs.h"
 #include "base/files.h"
+#include "base/lyrics_file.h"
 #include "base/strings.h"
 #include "base/url_codec.h"
 #include "karaoke/karaoke_files.h"
@@ -15,7 +16,9 @@
 #include "karaoke/kas_file.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
+#include "retrieve/page_processor.h"
 #include "service/karaoke_exchange.h"
+#include "service/lyrics_submission.h"
 #include "service/service_requests.h"
 #include "service/service_status.h"
 
@@ -40,6 +43,15 @@ constexpr const char* kDefaultReportReason = "no reason";
 constexpr const char* kPostingKaraoke = "Posting karaoke to server";
 constexpr const char* kServiceOffline = "The Cantabox service cannot be reached: working offline";
 constexpr const char* kDownloadPage = "cantabox/download.php";
+constexpr int kSubmissionTimeoutSeconds = 60;
+constexpr const char* kSubmissionUnanswered =
+    "The Cantabox service did not answer: the lyrics were not submitted";
+constexpr const char* kSubmissionNotTaken =
+    "The Cantabox service did not take the lyrics: please try again later";
+constexpr const char* kSubmissionBusy = "The lyrics are still being submitted";
+constexpr const char* kPublishingReceived = "received";
+constexpr const char* kPublishingAddressBad = "The publishing address is not a web address: ";
+constexpr const char* kProductPage = "cantabox/";
 
 std::optional<int> fileDay(const std::string& path) {
     std::error_code ec;
@@ -58,7 +70,12 @@ std::optional<long long> CommunityFeature::lengthParameter() const {
 }
 
 CommunityFeature::CommunityFeature(App& app, HttpClient& http, Clock& clock, Shell& shell)
-    : m_app(app), m_http(http), m_clock(clock), m_shell(shell) {}
+    : m_app(app),
+      m_http(http),
+      m_clock(clock),
+      m_shell(shell),
+      m_submission(http),
+      m_publishing(http) {}
 
 FetchId CommunityFeature::send(const std::string& address, const std::string* body,
                                int timeoutSeconds, std::size_t maxLength, FetchDone done) {
@@ -82,6 +99,8 @@ FetchId CommunityFeature::send(const std::string& address, const std::string* bo
 void CommunityFeature::cancelAll() {
     for (FetchId id : m_inFlight) m_http.cancel(id);
     m_inFlight.clear();
+    m_submission.Disconnect();
+    m_publishing.Disconnect();
 }
 
 void CommunityFeature::reportError(const std::string& text, const std::string& link) {
@@ -107,6 +126,8 @@ void CommunityFeature::statusArrived(const std::string& reply) {
     m_app.KillSplash();
     ServiceStatus& status = m_app.serviceStatus();
     status.setStatusText(reply);
+    m_submission.setPostingDisabled(status.answered() && status.postingDisabled());
+    m_publishing.setPostingDisabled(m_submission.postingDisabled());
     if (!status.answered()) {
         // An error page or nothing: no field of it is read, not even "desist".
         status.setStatusText("");
@@ -354,6 +375,106 @@ void CommunityFeature::openKaraokePage() {
     }
     const KaraokeSong request{song.artist, song.song, lengthParameter()};
     m_shell.openUrl(karaokePageAddress(m_app.options().ServiceRoot, request));
+}
+
+// ---- Lyrics submission and publishing ---------------------------------------------------
+
+void CommunityFeature::PostSong() {
+    const SongState& song = m_app.pollLoop().state();
+    const std::string text = submissionText(m_app.lyricsText());
+    if (!submissionAllowed(song.artist, song.song, text)) {
+        reportError(m_app.LangText(kTextSubmissionTooShort));
+        return;
+    }
+    // Posting is switched off by the service: nothing is sent, nothing said.
+    if (m_submission.postingDisabled()) return;
+    if (m_submission.busy()) {
+        m_app.Say(kSubmissionBusy);
+        return;
+    }
+    const Options& options = m_app.options();
+    LyricsSubmission submission;
+    submission.artist = song.artist;
+    submission.song = song.song;
+    submission.lyrics = text;
+    submission.login = options.Login;
+    submission.password = options.Password;
+    submission.score = Lyricsness(text, song.artist, song.song);
+    // The service may live below a path of its host.
+    const std::string host = hostOfAddress(options.ServiceRoot);
+    const std::string path = options.ServiceRoot.substr(host.size()) + (kLyricsSubmissionPath + 1);
+    if (!m_submission.Connect(host, httpOptionsFrom(options, "Cantabox/" + m_version.text))) {
+        m_app.Say(kSubmissionUnanswered);
+        return;
+    }
+    m_app.Say(m_app.LangText(kTextSubmittingLyrics));
+    m_app.verbose("service: " + host + path);
+    const bool sent =
+        m_submission.PostRequest(lyricsSubmissionBody(submission), path, kSubmissionTimeoutSeconds,
+                                 [this](const std::string& reply) {
+                                     m_submission.Disconnect();
+                                     submissionArrived(reply);
+                                 });
+    if (!sent) m_submission.Disconnect();
+}
+
+void CommunityFeature::submissionArrived(const std::string& reply) {
+    const SubmissionReply read = readSubmissionReply(reply);
+    switch (read.kind) {
+        case SubmissionReplyKind::Reason:
+            reportError(read.reason);
+            break;
+        case SubmissionReplyKind::Anonymous:
+            reportError(m_app.LangText(kTextSubmissionAnonymous),
+                        m_app.options().ServiceRoot + kRegistrationPage);
+            break;
+        case SubmissionReplyKind::Inserted:
+            m_app.PopUp(m_app.LangText(kTextSubmissionThanks), "", "i");
+            break;
+        case SubmissionReplyKind::Unknown:
+            // The lyrics stay in the cache; the user may send them again.
+            m_app.Say(reply.empty() ? kSubmissionUnanswered : kSubmissionNotTaken);
+            break;
+    }
+}
+
+void CommunityFeature::publishCurrentLyrics() {
+    const Options& options = m_app.options();
+    const SongState& song = m_app.pollLoop().state();
+    const PublishedLyrics lyrics = publishedLyrics(m_app.lyricsText());
+    const std::string title = publishingSongTitle(song.artist, song.song);
+    if (!options.PostURL.empty()) {
+        const PublishingPost post =
+            publishingPost(options.PostURL, title, lyrics, options.ServiceRoot + kProductPage);
+        if (!m_publishing.Connect(post.host,
+                                  httpOptionsFrom(options, "Cantabox/" + m_version.text))) {
+            m_app.Say(kPublishingAddressBad + options.PostURL);
+        } else {
+            m_app.verbose("publish: " + post.host + post.path);
+            // One song's publishing at a time: the next song's replaces it.
+            const bool sent = m_publishing.PostRequest(
+                post.body, post.path, kSubmissionTimeoutSeconds, [this](const std::string& reply) {
+                    m_publishing.Disconnect();
+                    if (!reply.empty()) m_app.SayTemp(kPublishingReceived);
+                });
+            if (!sent) m_publishing.Disconnect();
+        }
+    }
+    if (!options.WriteFile.empty()) {
+        const std::string existing = decodeCacheText(getPhile(options.WriteFile));
+        if (!writeFileAtomically(options.WriteFile, publishedFile(existing, title, lyrics.text)))
+            m_app.Say(std::string(kCacheWriteFailed) + options.WriteFile);
+    }
+}
+
+void CommunityFeature::openMyLyrics() {
+    // The page asks for the password itself: an address is kept in the
+    // browser's history and the service's logs.
+    m_shell.openUrl(m_app.options().ServiceRoot + "mylyrics/" + formValue(m_app.options().Login));
+}
+
+void CommunityFeature::proposeFilter(const std::string& address, FetchDone done) {
+    send(address, nullptr, kRequestTimeoutSeconds, kShortReplyCap, std::move(done));
 }
 
 }  // namespace cb

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/http_client.h"
+#include "service/posting_channel.h"
 
 namespace cb {
 
@@ -62,6 +63,16 @@ public:
     // "mFailed": the filter of the lyrics on screen failed, for a reason the user gives.
     void reportFailedFilter();
 
+    // "postone": the lyrics on screen sent to the service under the user's account.
+    void PostSong();
+    // "blogger", "postit" and the automatic export after each song's lyrics:
+    // the current lyrics to the publishing address and the publishing file.
+    void publishCurrentLyrics();
+    // "mylyrics": the user's page of submitted lyrics.
+    void openMyLyrics();
+    // A filter proposal (the whole request address); `done` runs once with the reply.
+    void proposeFilter(const std::string& address, FetchDone done);
+
     // Shutdown: no completion runs after it.
     void cancelAll();
     // The status check found no service (said once per run).
@@ -89,6 +100,7 @@ private:
                      const std::string& reply);
     void indexArrived(const std::string& reply);
     std::optional<long long> lengthParameter() const;
+    void submissionArrived(const std::string& reply);
     void reportError(const std::string& text, const std::string& link = "");
     void sayOffline();
 
@@ -98,6 +110,9 @@ private:
     Shell& m_shell;
     ProgramVersion m_version;
     std::set<FetchId> m_inFlight;
+    // Lyrics submissions to the service, and publishing to the user's address.
+    PostingChannel m_submission;
+    PostingChannel m_publishing;
     std::function<void()> m_afterStatus;
     std::function<void()> m_afterFilters;
     bool m_offline = false;

@@ -117,6 +117,7 @@ void SongRoad::selectLyrics(std::size_t start, std::size_t length) {
 void SongRoad::setLyricsText(const std::string& text) { m_app.setLyricsTextOnly(text); }
 void SongRoad::showLyrics(const std::string& text) { m_app.showLyrics(text); }
 void SongRoad::showCachedLyrics(const std::string& text) { m_app.showCachedLyrics(text); }
+void SongRoad::exportCurrentLyrics() { m_app.community().publishCurrentLyrics(); }
 void SongRoad::automationStatus(int status) { m_app.automation().roadStatus(status); }
 void SongRoad::automationLyrics(const std::string& lyrics, bool filtered) {
     m_app.automation().roadEnded(lyrics, filtered);

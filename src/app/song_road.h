@@ -93,7 +93,7 @@ public:
     void automationStatus(int status) override;
     void automationLyrics(const std::string& lyrics, bool filtered) override;
     void tagPlayerLyrics(const std::string&) override {}
-    void exportCurrentLyrics() override {}
+    void exportCurrentLyrics() override;
     void karaokeLookup() override {}
     void refreshCacheState() override {}
     const Options& options() const override { return m_options; }

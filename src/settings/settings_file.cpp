@@ -287,7 +287,7 @@ void applyLoadFixups(Options& o, const std::string& programFolder) {
     }
 }
 
-std::string formatSettings(const Options& options, bool withGeometry) {
+std::string formatSettings(const Options& options, bool withGeometry, bool withPasswords) {
     std::string out;
     bool first = true;
     for (const Section& section : kSections) {
@@ -298,6 +298,9 @@ std::string formatSettings(const Options& options, bool withGeometry) {
         first = false;
         for (const KeySpec& spec : section.keys) {
             if (spec.geometry && !withGeometry) continue;
+            if (!withPasswords && (spec.key == std::string_view("Password") ||
+                                   spec.key == std::string_view("ProxyPassword")))
+                continue;
             out += '[';
             out += spec.key;
             out += "] ";
@@ -326,12 +329,13 @@ bool settingsFileTooLarge(const std::string& programFolder) {
     return !error && size > kSettingsReadCap;
 }
 
-bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry) {
+bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry,
+                 bool withPasswords) {
     // Copies of the program (a window, lookups) write one at a time.
     FileLock lock(programFolder + "/settings.lock");
     // The file holds account passwords: owner-only.
-    return writeFileAtomically(settingsPath(programFolder), formatSettings(options, withGeometry),
-                               0600);
+    return writeFileAtomically(settingsPath(programFolder),
+                               formatSettings(options, withGeometry, withPasswords), 0600);
 }
 
 }  // namespace cb

@@ -16,8 +16,9 @@ namespace cb {
 void parseSettings(std::string_view text, Options& options);
 // The fix-ups that follow reading an existing file.
 void applyLoadFixups(Options& options, const std::string& programFolder);
-// The whole file text. Window geometry lines only when withGeometry.
-std::string formatSettings(const Options& options, bool withGeometry);
+// The whole file text. Window geometry lines only when withGeometry; the
+// account passwords (Password, ProxyPassword) only when withPasswords.
+std::string formatSettings(const Options& options, bool withGeometry, bool withPasswords = true);
 
 // Largest settings file that is read; the rest of a bigger one is ignored.
 inline constexpr std::size_t kSettingsReadCap = 4 * 1024 * 1024;
@@ -31,6 +32,7 @@ bool LoadOptions(Options& options, const std::string& programFolder);
 // Rewrites settings.txt owner-only through a temporary file, holding the
 // program folder's settings lock against other copies; false on failure (the
 // old file then stays as it was).
-bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry);
+bool SaveOptions(const Options& options, const std::string& programFolder, bool withGeometry,
+                 bool withPasswords = true);
 
 }  // namespace cb

@@ -35,6 +35,7 @@
 #include "app/app.h"
 #include "app/window_layout.h"
 #include "ui/button_rows.h"
+#include "ui/filter_submission_window.h"
 #include "ui/font_dialog.h"
 #include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
@@ -200,6 +201,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     applyDesignLook();
 
     m_karaokeLine = new KaraokeLineWindow(this);
+    m_frmSubmit = new FilterSubmissionWindow(this);
     m_karaokeLine->hide();
     // The bar's toolbar button and menu entry follow it, however it was shown or hidden.
     connect(m_karaokeLine, &KaraokeLineWindow::shownChanged, this, [this](bool shown) {

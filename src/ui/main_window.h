@@ -29,6 +29,7 @@ namespace cb {
 class App;
 class ButtonRows;
 class KaraokeLineWindow;
+class FilterSubmissionWindow;
 class LyricsView;
 
 // frmMain: a thin view over the core. It lays out the controls, shows what
@@ -70,6 +71,7 @@ public:
     QProgressBar* progressBar() const { return m_progressBar; }
     QToolButton* btnGo() const { return m_btnGo; }
     KaraokeLineWindow* karaokeLine() const { return m_karaokeLine; }
+    FilterSubmissionWindow* filterSubmission() const { return m_frmSubmit; }
 
     // The screen's twips per pixel, for converting the core's twips.
     double twipsPerPixelX() const;
@@ -209,6 +211,7 @@ private:
     QMenu* m_mnuKaraoke = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     KaraokeLineWindow* m_karaokeLine = nullptr;
+    FilterSubmissionWindow* m_frmSubmit = nullptr;
     QMap<QString, QLabel*> m_panels;
     QMap<QString, QAction*> m_buttons;
     QMap<QString, QAction*> m_dropdownItems;

@@ -36,6 +36,7 @@
 #include "app/app.h"
 #include "app/window_layout.h"
 #include "ui/button_rows.h"
+#include "ui/filter_submission_window.h"
 #include "ui/font_dialog.h"
 #include "ui/icons.h"
 #include "ui/karaoke_line_window.h"
@@ -53,6 +54,7 @@ void MainWindow::setApp(App* app) {
     m_app = app;
     m_text1->setHost(app);
     if (!app) return;
+    app->setFilterSubmissionView(m_frmSubmit);
     connectTableCommands(app->commands());
     app->setOptionsDialogOpener([this] {
         // The service's stop word ends the program instead of opening the dialog.
@@ -69,6 +71,8 @@ void MainWindow::connectTableCommands(const CommandTable& table) {
         switch (command.place) {
             case CommandPlace::Button:
                 action = m_buttons.value(key);
+                // The mini toolbar's buttons.
+                if (!action) action = m_toolbar2->findChild<QAction*>(key);
                 break;
             case CommandPlace::MenuEntry:
                 action = m_menuEntries.value(key);
@@ -163,8 +167,7 @@ void MainWindow::disableLaterCommands() {
     };
     static const Later kButtons[] = {{"album", "the album search"},
                                      {"fulltext", "the full-text search"},
-                                     {"artist", "the search by artist"},
-                                     {"blogger", "lyrics posting"}};
+                                     {"artist", "the search by artist"}};
     static const Later kDropdownItems[] = {
         {"fulltext", "the full-text search"}, {"amazon", "the album search"},
         {"olga", "the chords search"},        {"cover", "the album search"},
@@ -172,12 +175,14 @@ void MainWindow::disableLaterCommands() {
         {"posters", "the poster search"},     {"allmusic", "the album search"},
         {"submit", "the site list"},          {"internetsearch", "the full-text search"},
         {"cachesearch", "the cache search"},  {"listkar", "the cache search"}};
-    static const Later kMenuEntries[] = {
-        {"postit", "lyrics posting"},       {"cacheinfo", "the cache search"},
-        {"mnuExport", "the lyrics export"}, {"mnuSaveTag", "lyrics in media files' tags"},
-        {"full", "the album search"},       {"AMG", "the album search"},
-        {"cover", "the album search"},      {"mnuChords", "the chords search"},
-        {"mnuposter", "the poster search"}, {"mnucleanup", "the clean-up suggestion form"}};
+    static const Later kMenuEntries[] = {{"cacheinfo", "the cache search"},
+                                         {"mnuExport", "the lyrics export"},
+                                         {"mnuSaveTag", "lyrics in media files' tags"},
+                                         {"full", "the album search"},
+                                         {"AMG", "the album search"},
+                                         {"cover", "the album search"},
+                                         {"mnuChords", "the chords search"},
+                                         {"mnuposter", "the poster search"}};
     auto markUnavailable = [](QAction* action, const char* feature) {
         if (!action) return;
         action->setProperty(kUnavailable, true);

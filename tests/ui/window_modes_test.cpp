@@ -325,8 +325,11 @@ TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     EXPECT_FALSE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
     EXPECT_FALSE(window.dropdownItem(QStringLiteral("listkar"))->isEnabled());
     // A later feature's entry stays greyed when the core enables it.
+    window.setButtonEnabled("album", true);
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
+    // Publishing the lyrics and the filter submission window have landed.
     window.setButtonEnabled("blogger", true);
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("blogger"))->isEnabled());
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("blogger"))->isEnabled());
     // The karaoke exchange with the service has landed.
     for (const char* item : {"fetchkar", "subkar"})
         EXPECT_TRUE(window.dropdownItem(QString::fromLatin1(item))->isEnabled()) << item;
@@ -339,7 +342,7 @@ TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     window.setButtonEnabled("karaoke", true);
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("karaoke"))->isEnabled());
     window.setMenuEnabled("mnucleanup", true);
-    EXPECT_FALSE(window.menuEntry(QStringLiteral("mnucleanup"))->isEnabled());
+    EXPECT_TRUE(window.menuEntry(QStringLiteral("mnucleanup"))->isEnabled());
     EXPECT_TRUE(window.dropdownItem(QStringLiteral("google"))->isEnabled());
 }
 
