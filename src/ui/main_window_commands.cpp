@@ -41,6 +41,7 @@
 #include "ui/karaoke_line_window.h"
 #include "ui/lyrics_view.h"
 #include "ui/main_window_parts.h"
+#include "ui/site_list_window.h"
 #include "ui/standard_dialogs.h"
 #include "ui/toolbar_customize_dialog.h"
 
@@ -51,7 +52,13 @@ using namespace window_parts;
 void MainWindow::setApp(App* app) {
     m_app = app;
     m_text1->setHost(app);
-    if (app) connectTableCommands(app->commands());
+    if (!app) return;
+    connectTableCommands(app->commands());
+    auto* sites = new SiteListWindow(this);
+    app->siteList().setView(sites);
+    sites->setActionHandler([app](const std::string& mode, const std::string& entry) {
+        app->siteList().DoAction(mode, entry);
+    });
 }
 
 void MainWindow::connectTableCommands(const CommandTable& table) {
@@ -148,13 +155,9 @@ void MainWindow::connectCommands() {
 
 void MainWindow::disableLaterCommands() {
     // Commands whose features are not part of the program yet: shown, greyed out.
-    static const char* const kButtons[] = {"album", "fulltext", "artist", "blogger", "Properties"};
-    static const char* const kDropdownItems[] = {
-        "fulltext", "amazon",   "olga",   "cover",          "full",        "songfacts",
-        "posters",  "allmusic", "submit", "internetsearch", "cachesearch", "listkar"};
-    static const char* const kMenuEntries[] = {
-        "postit", "cacheinfo", "mnuExport", "mnuSaveTag",     "full",      "AMG",
-        "cover",  "mnuChords", "mnuposter", "mnupreferences", "mnucleanup"};
+    static const char* const kButtons[] = {"artist", "blogger", "Properties"};
+    static const char* const kDropdownItems[] = {"fulltext", "submit", "internetsearch"};
+    static const char* const kMenuEntries[] = {"postit", "mnupreferences", "mnucleanup"};
     auto markUnavailable = [](QAction* action) {
         action->setProperty(kUnavailable, true);
         action->setEnabled(false);
