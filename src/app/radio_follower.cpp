@@ -29,8 +29,9 @@ void RadioFollower::onRadioTimer() {
     // One fetch at a time; a player's song wins over the station's.
     if (m_inFlight || playerPlays()) return;
     const std::uint64_t request = ++m_request;
-    m_inFlight = m_app.road().fetch(address, kRadioFeedLimit, false,
-                                    [this, request](std::string page) { onFeed(request, page); });
+    m_inFlight =
+        m_app.road().fetch(address, kRadioFeedLimit, false,
+                           [this, request](const std::string& page) { onFeed(request, page); });
 }
 
 void RadioFollower::onFeed(std::uint64_t request, const std::string& page) {

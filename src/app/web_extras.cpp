@@ -49,7 +49,7 @@ void WebExtras::fetch(Lookup lookup, const std::string& address, PageDone done) 
     const std::uint64_t serial = m_app.pollLoop().state().serial;
     m_app.road().fetch(
         address, kLookupPageLimit, false,
-        [this, lookup, request, serial, done = std::move(done)](std::string page) {
+        [this, lookup, request, serial, done = std::move(done)](const std::string& page) {
             if (request != m_requests[lookup] || serial != m_app.pollLoop().state().serial) return;
             done(page);
         });
