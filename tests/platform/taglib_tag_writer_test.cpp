@@ -152,7 +152,9 @@ TEST_P(TagWriting, WritesTheLyricsAndLeavesTheAudioAlone) {
     ASSERT_EQ(writer.writeLyrics(path, tagsFor(c.karaoke)), TagWriteResult::Written);
 
     EXPECT_EQ(audioChecksum(path), audioBefore);
-    if (c.extension == "mp3") EXPECT_EQ(afterId3v2(readAll(path)), framesBefore);
+    if (c.extension == "mp3") {
+        EXPECT_EQ(afterId3v2(readAll(path)), framesBefore);
+    }
     EXPECT_EQ(tagLibLyrics(path), c.karaoke && c.extension != "mp3" ? kTimedText : kLyrics);
     EXPECT_EQ(secondReader(path, c.extension == "flac"), c.expected);
     // The other tags, the file's permissions, and no copy left beside it.
