@@ -31,6 +31,7 @@
 #include "platform/qt/qt_socket.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/single_instance.h"
+#include "platform/taglib/taglib_tag_writer.h"
 #include "platform/zlib/zlib_decoder.h"
 #include "settings/program_folder.h"
 #include "ui/main_window.h"
@@ -104,6 +105,7 @@ struct Adapters {
     cb::QtSocket socket;
     cb::CurlHttpClient http;
     cb::ZlibDecoder decoder;
+    cb::TagLibTagWriter tagWriter;
     cb::X11HotKeys* x11Keys = nullptr;
 
     explicit Adapters(bool withWindow) {
@@ -121,6 +123,7 @@ struct Adapters {
     }
     void wire(cb::App& app, bool verbose) {
         app.setContentDecoder(&decoder);
+        app.tagTools().setTagWriter(&tagWriter);
         timers.setHandler([&app](cb::TimerId id) { app.onTimer(id); });
         if (x11Keys) x11Keys->setHandler([&app](int id) { app.onHotKey(id); });
         if (verbose)

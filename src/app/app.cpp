@@ -173,8 +173,9 @@ App::LoadOutcome App::load() {
     if (m_options.KarLineOn) m_karaokeLine.showKaraokeLine(true);
     // 27.
     resetSongState();
-    // 28.
+    // 28. The radio feed, when one is set, follows the station beside the poll loop.
     m_timers.start(TimerId::Timer1, kPollIntervalMs);
+    m_radio.start();
     // 29.
     Say(LangText(174));
     m_startTime = m_clock.secondsOfDay();
@@ -190,8 +191,11 @@ App::LoadOutcome App::load() {
     // 34. Tray mode starts hidden, unless there is no tray to come back from.
     if (!(m_options.MinimizeToTray && m_tray.trayAvailable())) m_window.showWindow();
     // 35.
-    m_window.setMenuVisible("mnuSaveTag", fileExists(m_folders.program + "/tarnwicktagger.exe") ||
-                                              fileExists(m_folders.program + "/tarnwicktagger"));
+    // The tag writer is built in where the platform gives one.
+    m_window.setMenuVisible("mnuSaveTag",
+                            m_tagTools.available() ||
+                                fileExists(m_folders.program + "/tarnwicktagger.exe") ||
+                                fileExists(m_folders.program + "/tarnwicktagger"));
     return m_ended ? LoadOutcome::Ended : LoadOutcome::Running;
 }
 
@@ -265,6 +269,7 @@ void App::unload() {
     // Other programs' calls end before anything they could reach is torn down.
     m_automation.withdraw();
     closeDownload();
+    m_radio.stop();
     m_road.cancelAllFetches();
     m_community.cancelAll();
     m_filterSubmission.close();
@@ -287,6 +292,8 @@ void App::onTimer(TimerId id) {
             m_road.downloader().tick();
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.onPollTick();
+            if (m_playerPresence.cameForward(m_poll.playerStatus()) && m_options.ShowWithPlayer)
+                onTrayClicked(TrayClick::PlayerForward);
             break;
         case TimerId::timSave:
             onSaveTimer();
@@ -311,6 +318,12 @@ void App::onTimer(TimerId id) {
             m_timers.stop(id);
             fetchBestKaraoke();
             break;
+        case TimerId::timCacheScan:
+            m_cacheTools.onScanTimer();
+            break;
+        case TimerId::timRadio:
+            m_radio.onRadioTimer();
+            break;
         default:
             m_timers.stop(id);
             break;
@@ -325,6 +338,10 @@ void App::onHotKey(int /*id*/) {
 }
 
 void App::onTrayClicked(TrayClick click) {
+    if (click == TrayClick::PlayerForward) {
+        m_window.restoreWindow();
+        return;
+    }
     m_window.bringToFront();
     if (click == TrayClick::Right) m_tray.showTrayMenu();
     if (click == TrayClick::Double) m_window.restoreWindow();
@@ -594,7 +611,8 @@ void App::showLyrics(const std::string& text) {
     Say(LangText(display.statusText, display.statusParameter));
     if (display.openToolTip) m_window.setButtonToolTip("open", *display.openToolTip);
     m_karaoke.lyricsShown();
-    m_window.setMenuEnabled("mnuSaveTag", display.saveTagEnabled);
+    m_window.setMenuEnabled("mnuSaveTag", display.saveTagEnabled && m_tagTools.canSaveTag());
+    m_window.setMenuEnabled("mnuExport", m_tagTools.canExport());
 }
 
 void App::showCachedLyrics(const std::string& text) {
@@ -657,7 +675,11 @@ void App::onSaveTimer() {
     m_lyricsText = write.text;
 }
 
-void App::startBatchDownload(const std::string& titleList) { m_road.startBatch(titleList); }
+void App::startBatchDownload(const std::string& titleList) {
+    m_road.startBatch(titleList);
+    // The first title is taken up even when it is the song already shown.
+    m_poll.state().handledTitle = kSearchMarker;
+}
 
 namespace {
 
@@ -693,6 +715,11 @@ void App::OpenProperties() {
 
 int App::MsgBoxX(const std::string& text, int style, const std::string& title) {
     return static_cast<int>(CustomMsgBox(text, style, title, "", "", "", "").answer);
+}
+
+std::string App::chooseSaveFile(const SaveFileRequest& request) {
+    ModalScope scope(*this, m_modal);
+    return m_dialogs.chooseSaveFile(request).value_or(std::string());
 }
 
 std::string App::InputBoxX(const std::string& prompt, const std::string& title,
@@ -782,6 +809,7 @@ void App::buildCommands() {
     auto next = [this] { PressNextButton(); };
     auto reload = [this] { PressReloadButton(); };
     auto page = [this](const char* path) { return [this, path] { openServicePage(path); }; };
+    auto album = [this](const char* kind) { return [this, kind] { m_webExtras.AdvSearch(kind); }; };
     const Command table[] = {
         {Button, "next", moreResults, next},
         {MenuEntry, "mnunext", unlocked, next},
@@ -822,6 +850,26 @@ void App::buildCommands() {
         {MenuEntry, "scrolling", nullptr, [this] { m_karaoke.toggleScrolling(); }},
         {Button, "Properties", nullptr, [this] { OpenProperties(); }},
         {MenuEntry, "mnupreferences", nullptr, [this] { OpenProperties(); }},
+        {DropdownItem, "cachesearch", nullptr, [this] { m_cacheTools.SearchCache(); }},
+        {DropdownItem, "listkar", nullptr, [this] { m_cacheTools.UnsubmittedKaraoke(); }},
+        {MenuEntry, "cacheinfo", nullptr, [this] { showCacheInfo(); }},
+        {MenuEntry, "mnuSaveTag", [this] { return m_tagTools.canSaveTag(); },
+         [this] { m_tagTools.saveTag(); }},
+        {MenuEntry, "mnuExport", [this] { return m_tagTools.canExport(); },
+         [this] { m_tagTools.exportKaraoke(); }},
+        {DropdownItem, "amazon", nullptr, album("amazon")},
+        {DropdownItem, "cover", nullptr, album("cover")},
+        {MenuEntry, "cover", nullptr, album("cover")},
+        {DropdownItem, "allmusic", nullptr, album("allmusic")},
+        {MenuEntry, "AMG", nullptr, album("allmusic")},
+        {Button, "album", nullptr, album("full")},
+        {DropdownItem, "full", nullptr, album("full")},
+        {MenuEntry, "full", nullptr, album("full")},
+        {DropdownItem, "olga", nullptr, [this] { m_webExtras.ChordsSearch(); }},
+        {MenuEntry, "mnuChords", nullptr, [this] { m_webExtras.ChordsSearch(); }},
+        {DropdownItem, "posters", nullptr, [this] { m_webExtras.SearchPosters(); }},
+        {MenuEntry, "mnuposter", nullptr, [this] { m_webExtras.SearchPosters(); }},
+        {DropdownItem, "songfacts", nullptr, [this] { m_webExtras.songMeanings(); }},
     };
     for (const Command& command : table) m_commands.add(command);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/automation_feature.h"
+#include "app/cache_tools.h"
 #include "app/command_table.h"
 #include "app/community_feature.h"
 #include "app/dialogs.h"
@@ -29,8 +30,13 @@
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/options_feature.h"
+#include "app/player_presence.h"
 #include "app/poll_loop.h"
+#include "app/radio_follower.h"
+#include "app/site_list.h"
 #include "app/song_road.h"
+#include "app/tag_tools.h"
+#include "app/web_extras.h"
 #include "base/charsets.h"
 #include "cache/autosave_tracker.h"
 #include "cache/lyrics_cache.h"
@@ -77,7 +83,9 @@ struct Folders {
 class App : public LyricsViewHost {
 public:
     enum class LoadOutcome { Running, SecondCopy, Ended };
-    enum class TrayClick { Left, Right, Double };
+    // The tray icon's clicks, and the player coming forward (the value 1234
+    // of the tray message) with "Show with player".
+    enum class TrayClick { Left, Right, Double, PlayerForward };
 
     App(Platform platform, Folders folders, std::vector<std::string> arguments);
 
@@ -223,6 +231,8 @@ public:
     MessageBoxResult CustomMsgBox(const std::string& text, int style, const std::string& title,
                                   const std::string& caption1, const std::string& caption2,
                                   const std::string& caption3, const std::string& checkBoxText);
+    // The save-file dialog; the chosen path, or empty when cancelled.
+    std::string chooseSaveFile(const SaveFileRequest& request);
     // The always-on-top state of the main window (the karaoke line window stays on top).
     void OnTop(bool on) { m_window.setAlwaysOnTop(on); }
     bool modal() const { return m_modal; }
@@ -271,7 +281,8 @@ public:
     void setLyricsListener(std::function<void(const std::string&)> listener) {
         m_lyricsListener = std::move(listener);
     }
-    void explain(const std::string&) override {}
+    // The dictionary lookup of a word of the lyrics.
+    void explain(const std::string& word) override { m_webExtras.explain(word); }
     void toggleCompactMode() override;
 
     MainWindowView& window() { return m_window; }
@@ -291,6 +302,13 @@ public:
     // The download of a fresh karaoke index.
     void startKaraokeIndexUpdate() { m_community.updateKaraokeIndex(); }
     CommunityFeature& community() { return m_community; }
+    CacheTools& cacheTools() { return m_cacheTools; }
+    SiteList& siteList() { return m_siteList; }
+    TagTools& tagTools() { return m_tagTools; }
+    RadioFollower& radio() { return m_radio; }
+    WebExtras& webExtras() { return m_webExtras; }
+    Shell& shell() { return m_shell; }
+    PlayerSource& player() { return m_player; }
     // The site filters read again from filters.txt.
     void reloadFilters() { LoadFilters(); }
     bool visualiserAvailable() const { return !m_visualiserFile.empty(); }
@@ -311,7 +329,7 @@ private:
     void resetSongState();
     void fetchBestKaraoke() { m_community.fetchKaraoke(); }
     void showKaraokeList() { m_community.openKaraokePage(); }
-    void showCacheInfo() {}  // cache information box
+    void showCacheInfo() { m_cacheTools.showCacheInfo(); }
     // The clean-up suggestion: the form without proposed strings.
     void showCleanupForm() { m_filterSubmission.open("", ""); }
 
@@ -362,6 +380,12 @@ private:
     AutomationFeature m_automation;
     OptionsFeature m_optionsFeature{*this};
     std::function<void()> m_optionsOpener;
+    SiteList m_siteList{*this};
+    CacheTools m_cacheTools{*this, m_siteList};
+    TagTools m_tagTools{*this};
+    RadioFollower m_radio{*this};
+    PlayerPresence m_playerPresence;
+    WebExtras m_webExtras{*this};
     std::map<std::string, bool> m_buttonEnabled;
     CommandTable m_commands;
     // Set while the Encoding menu mends the lyrics: the user's choice holds.

@@ -13,8 +13,13 @@ void PollLoop::onPollTick() {
     m_app.setFromCache(false);
     m_app.restartBarHiding();
 
+    const std::string& batch = m_app.road().batchList();
     if (!m_state.pendingTitle.empty()) {
         m_state.currentTitle = m_state.pendingTitle.substr(0, m_state.pendingTitle.find('|'));
+    } else if (!batch.empty()) {
+        // A batch download takes its titles up in turn; each song's end
+        // (BatchNext) removes its title, so the next tick finds the next one.
+        m_state.currentTitle = batch.substr(0, batch.find('|'));
     } else {
         m_state.previousPlayerTitle = m_state.playerTitle;
         m_status = m_player.query();

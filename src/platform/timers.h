@@ -13,8 +13,9 @@ enum class TimerId {
     timMilkdrop,      // delayed visualiser push
     timStatusbar,     // ends a temporary status text
     timStatusBarDbl,  // single-click delay of the karaoke panel
+    timCacheScan,     // the next slice of a cache scan (interval 0: when idle)
 };
-inline constexpr int kTimerCount = 9;
+inline constexpr int kTimerCount = 10;
 
 // Start/stop named timers; the adapter calls the owner's onTimer(id) on expiry.
 class Timers {

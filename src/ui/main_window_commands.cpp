@@ -43,6 +43,7 @@
 #include "ui/lyrics_view.h"
 #include "ui/main_window_parts.h"
 #include "ui/options_dialog.h"
+#include "ui/site_list_window.h"
 #include "ui/standard_dialogs.h"
 #include "ui/toolbar_customize_dialog.h"
 
@@ -61,6 +62,11 @@ void MainWindow::setApp(App* app) {
         if (!m_app || m_app->optionsFeature().stopWhenAsked()) return;
         OptionsDialog dialog(*m_app, this);
         dialog.exec();
+    });
+    auto* sites = new SiteListWindow(this);
+    app->siteList().setView(sites);
+    sites->setActionHandler([app](const std::string& mode, const std::string& entry) {
+        app->siteList().DoAction(mode, entry);
     });
 }
 
@@ -165,24 +171,10 @@ void MainWindow::disableLaterCommands() {
         const char* key;
         const char* feature;
     };
-    static const Later kButtons[] = {{"album", "the album search"},
-                                     {"fulltext", "the full-text search"},
-                                     {"artist", "the search by artist"}};
-    static const Later kDropdownItems[] = {
-        {"fulltext", "the full-text search"}, {"amazon", "the album search"},
-        {"olga", "the chords search"},        {"cover", "the album search"},
-        {"full", "the album search"},         {"songfacts", "the song meanings lookup"},
-        {"posters", "the poster search"},     {"allmusic", "the album search"},
-        {"submit", "the site list"},          {"internetsearch", "the full-text search"},
-        {"cachesearch", "the cache search"},  {"listkar", "the cache search"}};
-    static const Later kMenuEntries[] = {{"cacheinfo", "the cache search"},
-                                         {"mnuExport", "the lyrics export"},
-                                         {"mnuSaveTag", "lyrics in media files' tags"},
-                                         {"full", "the album search"},
-                                         {"AMG", "the album search"},
-                                         {"cover", "the album search"},
-                                         {"mnuChords", "the chords search"},
-                                         {"mnuposter", "the poster search"}};
+    static const Later kButtons[] = {{"artist", "the search by artist"}};
+    static const Later kDropdownItems[] = {{"fulltext", "the full-text search"},
+                                           {"submit", "the site list's submit mode"},
+                                           {"internetsearch", "the full-text search"}};
     auto markUnavailable = [](QAction* action, const char* feature) {
         if (!action) return;
         action->setProperty(kUnavailable, true);
@@ -195,9 +187,6 @@ void MainWindow::disableLaterCommands() {
         markUnavailable(m_buttons.value(QString::fromLatin1(later.key).toLower()), later.feature);
     for (const Later& later : kDropdownItems)
         markUnavailable(m_dropdownItems.value(QString::fromLatin1(later.key).toLower()),
-                        later.feature);
-    for (const Later& later : kMenuEntries)
-        markUnavailable(m_menuEntries.value(QString::fromLatin1(later.key).toLower()),
                         later.feature);
     for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }

@@ -415,11 +415,11 @@ TEST_F(OptionsDialogTest, CommandsSayWhatTheyWaitFor) {
     ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("Properties"))->isEnabled());
     EXPECT_TRUE(window.menuEntry(QStringLiteral("mnupreferences"))->isEnabled());
-    QAction* album = window.toolbarButton(QStringLiteral("album"));
-    EXPECT_FALSE(album->isEnabled());
-    EXPECT_TRUE(album->toolTip().startsWith(QString::fromStdString(app.LangText(78))));
-    EXPECT_TRUE(album->toolTip().contains(QStringLiteral("Not available yet")));
-    EXPECT_TRUE(window.menuEntry(QStringLiteral("cacheinfo"))
+    QAction* artist = window.toolbarButton(QStringLiteral("artist"));
+    EXPECT_FALSE(artist->isEnabled());
+    EXPECT_TRUE(artist->toolTip().startsWith(QString::fromStdString(app.LangText(80))));
+    EXPECT_TRUE(artist->toolTip().contains(QStringLiteral("Not available yet")));
+    EXPECT_TRUE(window.dropdownItem(QStringLiteral("submit"))
                     ->toolTip()
                     .contains(QStringLiteral("Not available yet")));
 }

@@ -321,12 +321,17 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
 }
 
 TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
-    EXPECT_FALSE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
-    EXPECT_FALSE(window.dropdownItem(QStringLiteral("listkar"))->isEnabled());
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("artist"))->isEnabled());
+    EXPECT_FALSE(window.dropdownItem(QStringLiteral("submit"))->isEnabled());
+    EXPECT_FALSE(window.dropdownItem(QStringLiteral("internetsearch"))->isEnabled());
+    // The cache tools and the web lookups have landed.
+    EXPECT_TRUE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
+    EXPECT_TRUE(window.menuEntry(QStringLiteral("cacheinfo"))->isEnabled());
+    for (const char* item : {"listkar", "cachesearch", "amazon", "olga", "songfacts"})
+        EXPECT_TRUE(window.dropdownItem(QString::fromLatin1(item))->isEnabled()) << item;
     // A later feature's entry stays greyed when the core enables it.
-    window.setButtonEnabled("album", true);
-    EXPECT_FALSE(window.toolbarButton(QStringLiteral("album"))->isEnabled());
+    window.setButtonEnabled("artist", true);
+    EXPECT_FALSE(window.toolbarButton(QStringLiteral("artist"))->isEnabled());
     // Publishing the lyrics and the filter submission window have landed.
     window.setButtonEnabled("blogger", true);
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("blogger"))->isEnabled());
