@@ -53,6 +53,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
       m_road(*this, platform.socket, m_clock, m_http, m_options),
+      m_lyricsApi(*this, platform.http),
       m_karaoke(*this, platform.views, m_clock),
       m_community(*this, platform.http, platform.clock, platform.shell),
       m_automation(*this) {
@@ -260,6 +261,7 @@ void App::unload() {
     m_automation.withdraw();
     closeDownload();
     m_road.cancelAllFetches();
+    m_lyricsApi.cancelPublish();
     m_community.cancelAll();
     // The iTunes connection is always empty here.
     m_tray.setTrayIcon(false);
@@ -278,6 +280,7 @@ void App::onTimer(TimerId id) {
     switch (id) {
         case TimerId::Timer1:
             m_road.downloader().tick();
+            m_lyricsApi.onPollTick();
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.onPollTick();
             break;
@@ -390,11 +393,13 @@ void App::onStatusPanelDoubleClicked(const std::string& key) {
 void App::prepareReportMenu(const std::string& statusText) {
     const std::string source = lyricsSource();
     m_window.setMenuVisible("mCantfind", findNoCase(statusText, "found") != npos);
+    m_window.setMenuVisible("mWrongLyrics", m_lyricsApi.offersWrongLyrics());
     m_window.setMenuEnabled("mnucleanup", !source.empty() && source != "unknown");
 }
 
 void App::resetReportMenu() {
     m_window.setMenuVisible("mCantfind", false);
+    m_window.setMenuVisible("mWrongLyrics", false);
     m_window.setMenuEnabled("mnucleanup", true);
 }
 
@@ -760,6 +765,8 @@ void App::buildCommands() {
         {MenuEntry, "mnureload", unlocked, reload},
         {Button, "stop", unlocked, [this] { stopCommand(); }},
         {MenuEntry, "mnuclean", unlocked, [this] { clearLyrics(); }},
+        {MenuEntry, "mWrongLyrics", unlocked, [this] { m_lyricsApi.wrongLyrics(); }},
+        {MenuEntry, "apipublish", nullptr, [this] { m_lyricsApi.publishTimings(); }},
         {Button, "open", nullptr, [this] { openSourcePage(); }},
         {Button, "print", nullptr, [this] { printLyrics(); }},
         {DropdownItem, "google", nullptr, [this] { googleQuery(); }},
@@ -804,6 +811,15 @@ void App::RefreshToolbar() {
 }
 
 void App::PressNextButton() {
+    // An API match shown: its further matches come before the engine's queue.
+    if (m_lyricsApi.showsMatch()) {
+        m_lyricsApi.nextMatch();
+        return;
+    }
+    pressNextThroughEngine();
+}
+
+void App::pressNextThroughEngine() {
     SongState& song = m_poll.state();
     const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
     setCandidateIndex(songCurrent ? m_road.retrieval().search.candidateIndex() + 1 : 1);
@@ -814,12 +830,15 @@ void App::PressNextButton() {
 }
 
 void App::PressReloadButton() {
-    PressNextButton();
+    m_lyricsApi.askAgain();
+    pressNextThroughEngine();
     setCandidateIndex(1);
 }
 
 void App::stopCommand() {
     m_road.retrieval().search.cancel();
+    m_lyricsApi.cancel();
+    m_lyricsApi.cancelPublish();
     const std::string reason = LangText(253);
     m_road.downloader().StopDownload(reason);
     Say(reason);

@@ -104,8 +104,8 @@ struct CommunityProgram : test::FakeDesktop {
     std::unique_ptr<App> app;
 
     void writeSettings(const std::string& serviceRoot, const std::string& more = {}) {
-        home.write("settings.txt",
-                   "[ServiceRoot] " + serviceRoot + "\r\n[AutoReSave] 0\r\n" + more);
+        home.write("settings.txt", "[ServiceRoot] " + serviceRoot +
+                                       "\r\n[AutoReSave] 0\r\n[UseLyricsApi] 0\r\n" + more);
     }
     // A start of the program; the status check runs on after load() returned.
     void startProgram() {
