@@ -838,10 +838,11 @@ void App::PressReloadButton() {
 void App::stopCommand() {
     m_road.retrieval().search.cancel();
     m_lyricsApi.cancel();
-    m_lyricsApi.cancelPublish();
     const std::string reason = LangText(253);
     m_road.downloader().StopDownload(reason);
     Say(reason);
+    // A publish at work is cancelled too, and says so last.
+    m_lyricsApi.cancelPublish();
     if (m_road.batchRunning()) m_road.retrieval().pages.BatchNext(m_lyricsText);
 }
 

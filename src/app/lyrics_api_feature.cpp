@@ -224,7 +224,7 @@ void LyricsApiFeature::publishTimings() {
     m_app.Say(kTextPublishWorking);
     m_app.window().setProgress(1);
     m_publishFetch = m_http.post(base() + "api/request-challenge", "", "application/json",
-                                 httpOptions(), [this](std::string body) {
+                                 httpOptions(), [this](const std::string& body) {
                                      m_publishFetch = 0;
                                      onChallenge(body);
                                  });
@@ -249,11 +249,12 @@ void LyricsApiFeature::onPollTick() {
         m_app.window().setProgress(100);
         HttpOptions options = httpOptions();
         options.headers.emplace_back("X-Publish-Token", m_challengePrefix + ":" + *nonce);
-        m_publishFetch = m_http.post(base() + "api/publish", publishRequestJson(m_publishRecord),
-                                     "application/json", options, [this](std::string answer) {
-                                         m_publishFetch = 0;
-                                         onPublished(answer);
-                                     });
+        m_publishFetch =
+            m_http.post(base() + "api/publish", publishRequestJson(m_publishRecord),
+                        "application/json", options, [this](const std::string& answer) {
+                            m_publishFetch = 0;
+                            onPublished(answer);
+                        });
         return;
     }
     if (!m_work.running()) {

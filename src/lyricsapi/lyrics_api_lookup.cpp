@@ -10,9 +10,9 @@ std::string apiQueryValue(std::string_view text) {
     std::string encoded;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 && byte < 0x80) {
-            encoded += c;
-        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+        const bool unreserved = (byte < 0x80 && std::isalnum(byte) != 0) || c == '-' || c == '.' ||
+                                c == '_' || c == '~';
+        if (unreserved) {
             encoded += c;
         } else {
             encoded += '%';
@@ -75,7 +75,7 @@ void LyricsApiLookup::get(const std::string& address, std::function<void(std::st
     *id = m_http.get(address, m_options, [this, id, then = std::move(then)](std::string body) {
         if (*id != m_fetch) return;
         m_fetch = 0;
-        then(body);
+        then(std::move(body));
     });
     m_fetch = *id;
 }

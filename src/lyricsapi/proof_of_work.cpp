@@ -72,10 +72,8 @@ void ProofOfWork::start(std::string prefix, std::string targetHex) {
         std::lock_guard lock(m_mutex);
         m_answer.reset();
     }
-    m_thread =
-        std::thread([this, prefix = std::move(prefix), target = std::move(targetHex)]() mutable {
-            run(std::move(prefix), std::move(target));
-        });
+    m_thread = std::thread(
+        [this, prefix = std::move(prefix), target = std::move(targetHex)] { run(prefix, target); });
 }
 
 void ProofOfWork::cancel() {
@@ -94,7 +92,7 @@ double ProofOfWork::progress() const {
     return std::min(0.99, static_cast<double>(m_tries.load()) / m_expected);
 }
 
-void ProofOfWork::run(std::string prefix, std::string target) {
+void ProofOfWork::run(const std::string& prefix, const std::string& target) {
     if (!isTarget(target)) {
         m_finished = true;
         return;

@@ -48,7 +48,7 @@ public:
     double progress() const;
 
 private:
-    void run(std::string prefix, std::string target);
+    void run(const std::string& prefix, const std::string& target);
 
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

@@ -8,6 +8,10 @@
 #include "app/session_fixture.h"
 #include "base/strings.h"
 #include "lyricsapi/lyrics_api_lookup.h"
+#include "lyricsapi/proof_of_work.h"
+
+#include <nlohmann/json.hpp>
+#include <thread>
 
 namespace cb {
 namespace {
@@ -238,6 +242,69 @@ TEST_F(LyricsApiSession, WrongLyricsClearsTheEntryAndTriesTheNextMatch) {
     playSong("Ivy - Engine");
     app->prepareReportMenu("");
     EXPECT_FALSE(view.menuVisible["mWrongLyrics"]);
+}
+
+TEST_F(LyricsApiSession, RecordedTimingsArePublishedWithTheSolvedProofOfWork) {
+    const std::string target = "0fff" + std::string(60, 'f');
+    apiGet("Kestrel", "Tide", record(91, "Kestrel", "Tide", 200, fourLines("Tide")));
+    playSong("Kestrel - Tide");
+    // The timings as a recording keeps them (SaveLRC).
+    putPhile(songFile("Kestrel - Tide", "lrc"), timed("Tide"));
+    web.posted.clear();  // the service's status at start
+    const std::string challenge = std::string(kApi) + "api/request-challenge";
+    const std::string publish = std::string(kApi) + "api/publish";
+
+    // 1. Declined: nothing is sent.
+    view.answers.push_back(MessageAnswer::No);
+    app->commands().run(CommandPlace::MenuEntry, "apipublish");
+    EXPECT_TRUE(web.posted.empty());
+
+    // 2. Confirmed: the challenge, the work off this thread, then the publish.
+    web.pages[challenge].body = R"({"prefix":"kestrel-prefix","target":")" + target + "\"}";
+    view.answers.push_back(MessageAnswer::Yes);
+    app->commands().run(CommandPlace::MenuEntry, "apipublish");
+    ASSERT_EQ(web.posted.size(), 1U);
+    EXPECT_EQ(web.posted[0].address, challenge);
+    web.deliver();
+    EXPECT_TRUE(app->lyricsApi().publishing());
+    // The poll tick takes the worker's answer once it is there.
+    while (web.posted.size() < 2 && app->lyricsApi().publishing()) {
+        std::this_thread::yield();
+        tick();
+    }
+    ASSERT_EQ(web.posted.size(), 2U);
+    const FakeWeb::Posted& sent = web.posted[1];
+    EXPECT_EQ(sent.address, publish);
+    ASSERT_EQ(sent.headers.size(), 1U);
+    EXPECT_EQ(sent.headers[0].first, "X-Publish-Token");
+    const std::string& token = sent.headers[0].second;
+    ASSERT_TRUE(token.starts_with("kestrel-prefix:"));
+    EXPECT_TRUE(solvesChallenge("kestrel-prefix", token.substr(15), target));
+    const nlohmann::json body = nlohmann::json::parse(sent.body);
+    EXPECT_EQ(body["artistName"], "Kestrel");
+    EXPECT_EQ(body["trackName"], "Tide");
+    EXPECT_EQ(body["duration"], kLength);
+    EXPECT_EQ(body["plainLyrics"], fourLines("Tide"));
+    EXPECT_EQ(body["syncedLyrics"], timed("Tide"));
+    web.pages[publish].body = "";  // 201 Created
+    web.deliver();
+    EXPECT_FALSE(app->lyricsApi().publishing());
+    EXPECT_EQ(view.statusText["status"], kTextPublishDone);
+    EXPECT_EQ(view.progress, 0);
+
+    // 3. A challenge too hard to finish: the progress bar runs until Stop ends it.
+    web.pages[challenge].body = R"({"prefix":"hard","target":")" + std::string(64, '0') + "\"}";
+    view.answers.push_back(MessageAnswer::Yes);
+    app->commands().run(CommandPlace::MenuEntry, "apipublish");
+    web.deliver();
+    tick();
+    EXPECT_GE(view.progress, 1);
+    app->stopCommand();
+    EXPECT_FALSE(app->lyricsApi().publishing());
+    EXPECT_EQ(view.statusText["status"], kTextPublishCancelled);
+    EXPECT_EQ(view.progress, 0);
+    EXPECT_EQ(web.posted.size(), 3U);  // the third challenge only
+    EXPECT_TRUE(web.violations.empty()) << web.violations.front();
 }
 
 struct LyricsApiOff : SessionFixture, testing::WithParamInterface<const char*> {};
