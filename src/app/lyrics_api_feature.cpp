@@ -54,8 +54,10 @@ SongQuery LyricsApiFeature::query() const {
     query.artist = song.artist;
     query.title = song.song;
     // The player's length belongs to this song only when the player plays it (not a typed title).
-    if (player.lengthSeconds && equalsNoCase(player.songText, song.currentTitle))
+    if (equalsNoCase(player.songText, song.currentTitle)) {
         query.durationSeconds = player.lengthSeconds;
+        query.album = player.album;
+    }
     return query;
 }
 
@@ -214,7 +216,7 @@ void LyricsApiFeature::publishTimings() {
     const PlayerStatus& player = m_app.pollLoop().playerStatus();
     m_publishRecord = PublishRecord{song.song,
                                     song.artist,
-                                    "",
+                                    player.album,
                                     player.lengthSeconds.value_or(0),
                                     replaceAll(lyricsBody(m_app.lyricsText()), "\r\n", "\n"),
                                     lrc};
