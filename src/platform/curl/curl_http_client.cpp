@@ -165,7 +165,9 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
     }
     for (const auto& [name, value] : options.headers) {
         // A line break in a value would start a header of the sender's choosing.
-        std::string line = name + ": " + value;
+        std::string line = name;
+        line += ": ";
+        line += value;
         std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
         t.headers = curl_slist_append(t.headers, line.c_str());
     }
