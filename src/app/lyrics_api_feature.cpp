@@ -175,7 +175,11 @@ void LyricsApiFeature::show(const ApiTrack& track) {
     if (track.instrumental) {
         // A song without words: the no-lyrics marker, as the user's "clear" writes it.
         m_app.clearLyrics();
-        m_app.lyricsRoadEnded("");
+        // The road ends as a search that found no lyrics: automation clients
+        // are told, and a batch moves on.
+        m_app.road().automationStatus(3);
+        m_app.road().automationLyrics("", false);
+        m_app.retrieval().pages.BatchNext("");
         return;
     }
     const std::string plain =
