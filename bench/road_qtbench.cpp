@@ -75,9 +75,10 @@ void BM_UncachedSongRoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         test::TempFolder home;
-        home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                       std::to_string(web.port()) +
-                                       "\r\n[SearchEngine] http://search.test/\r\n");
+        home.write("settings.txt",
+                   "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
+                       std::to_string(web.port()) +
+                       "\r\n[SearchEngine] http://search.test/\r\n[UseLyricsApi] 0\r\n");
         // No site filters: the queue keeps the engine's order, so the first two
         // candidates are fetched and turned down before the third.
         test::FakeView view;

@@ -54,6 +54,7 @@ App::App(Platform platform, Folders folders, std::vector<std::string> arguments)
       m_cache(m_options, m_folders.program),
       m_poll(*this, m_player),
       m_road(*this, platform.socket, m_clock, m_http, m_options),
+      m_lyricsApi(*this, platform.http),
       m_karaoke(*this, platform.views, m_clock),
       m_community(*this, platform.http, platform.clock, platform.shell),
       m_filterSubmission(*this),
@@ -271,6 +272,7 @@ void App::unload() {
     closeDownload();
     m_radio.stop();
     m_road.cancelAllFetches();
+    m_lyricsApi.cancelPublish();
     m_community.cancelAll();
     m_filterSubmission.close();
     // The iTunes connection is always empty here.
@@ -290,6 +292,7 @@ void App::onTimer(TimerId id) {
     switch (id) {
         case TimerId::Timer1:
             m_road.downloader().tick();
+            m_lyricsApi.onPollTick();
             // A modal question runs a nested event loop: no song change inside it.
             if (!m_modal) m_poll.onPollTick();
             if (m_playerPresence.cameForward(m_poll.playerStatus()) && m_options.ShowWithPlayer)
@@ -414,11 +417,13 @@ void App::onStatusPanelDoubleClicked(const std::string& key) {
 void App::prepareReportMenu(const std::string& statusText) {
     const std::string source = lyricsSource();
     m_window.setMenuVisible("mCantfind", findNoCase(statusText, "found") != npos);
+    m_window.setMenuVisible("mWrongLyrics", m_lyricsApi.offersWrongLyrics());
     m_window.setMenuEnabled("mnucleanup", !source.empty() && source != "unknown");
 }
 
 void App::resetReportMenu() {
     m_window.setMenuVisible("mCantfind", false);
+    m_window.setMenuVisible("mWrongLyrics", false);
     m_window.setMenuEnabled("mnucleanup", true);
 }
 
@@ -818,6 +823,8 @@ void App::buildCommands() {
         {MenuEntry, "mnureload", unlocked, reload},
         {Button, "stop", unlocked, [this] { stopCommand(); }},
         {MenuEntry, "mnuclean", unlocked, [this] { clearLyrics(); }},
+        {MenuEntry, "mWrongLyrics", unlocked, [this] { m_lyricsApi.wrongLyrics(); }},
+        {MenuEntry, "apipublish", nullptr, [this] { m_lyricsApi.publishTimings(); }},
         {Button, "open", nullptr, [this] { openSourcePage(); }},
         {Button, "print", nullptr, [this] { printLyrics(); }},
         {DropdownItem, "google", nullptr, [this] { googleQuery(); }},
@@ -889,6 +896,15 @@ void App::RefreshToolbar() {
 }
 
 void App::PressNextButton() {
+    // An API match shown: its further matches come before the engine's queue.
+    if (m_lyricsApi.showsMatch()) {
+        m_lyricsApi.nextMatch();
+        return;
+    }
+    pressNextThroughEngine();
+}
+
+void App::pressNextThroughEngine() {
     SongState& song = m_poll.state();
     const bool songCurrent = !song.handledTitle.empty() && song.handledTitle != kSearchMarker;
     setCandidateIndex(songCurrent ? m_road.retrieval().search.candidateIndex() + 1 : 1);
@@ -899,15 +915,19 @@ void App::PressNextButton() {
 }
 
 void App::PressReloadButton() {
-    PressNextButton();
+    m_lyricsApi.askAgain();
+    pressNextThroughEngine();
     setCandidateIndex(1);
 }
 
 void App::stopCommand() {
     m_road.retrieval().search.cancel();
+    m_lyricsApi.cancel();
     const std::string reason = LangText(253);
     m_road.downloader().StopDownload(reason);
     Say(reason);
+    // A publish at work is cancelled too, and says so last.
+    m_lyricsApi.cancelPublish();
     if (m_road.batchRunning()) m_road.retrieval().pages.BatchNext(m_lyricsText);
 }
 

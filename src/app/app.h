@@ -27,6 +27,7 @@
 #include "app/dialogs.h"
 #include "app/filter_submission.h"
 #include "app/karaoke_feature.h"
+#include "app/lyrics_api_feature.h"
 #include "app/lyrics_view_host.h"
 #include "app/notices.h"
 #include "app/options_feature.h"
@@ -192,7 +193,10 @@ public:
     // The page downloader's connection and the search.
     // A song change: the page download and an engine query in flight end
     // unheard.
-    void closeDownload() { m_road.closeDownload(); }
+    void closeDownload() {
+        m_road.closeDownload();
+        m_lyricsApi.cancel();
+    }
     void StartSearch() { m_road.retrieval().search.StartSearch(); }
     void setCandidateIndex(int index) { m_road.retrieval().search.setCandidateIndex(index); }
     // A cache hit goes through page processing's finishing steps.
@@ -208,6 +212,8 @@ public:
     // Timer3 off and on again at a song change.
     void restartKaraokeClock();
     KaraokeFeature& karaoke() { return m_karaoke; }
+    // The lyrics API, asked before the search engine.
+    LyricsApiFeature& lyricsApi() { return m_lyricsApi; }
     // The interface other programs drive this one through.
     AutomationFeature& automation() { return m_automation; }
     void setFromCache(bool fromCache) { m_fromCache = fromCache; }
@@ -334,6 +340,8 @@ private:
     void showCleanupForm() { m_filterSubmission.open("", ""); }
 
     void buildCommands();
+    // "next" through the engine's queue: the next tick takes the song up again.
+    void pressNextThroughEngine();
     void applyLoadedAppearance();
     // The display character set to the view, the Encoding menu and the settings record.
     void applyCharset(const CharsetChoice& charset);
@@ -374,6 +382,7 @@ private:
     AutosaveTracker m_autosave;
     PollLoop m_poll;
     SongRoad m_road;
+    LyricsApiFeature m_lyricsApi;
     KaraokeFeature m_karaoke;
     CommunityFeature m_community;
     FilterSubmission m_filterSubmission;

@@ -292,6 +292,23 @@ void KaraokeFeature::importText(const std::string& content, bool interactive) {
     m_app.Say(text(outcome.report));
 }
 
+bool KaraokeFeature::timedLyricsArrived(const std::string& lrc) {
+    const KaraokeSongFiles files = songFiles();
+    if (files.karaoke.empty()) return false;
+    if (!writeFileAtomically(files.timedLyrics, lrc))
+        m_app.Say(std::string(kCacheWriteFailed) + files.timedLyrics);
+    if (m_player.karaokeLoaded()) return false;
+    return importTimedLyrics(lrc) && m_player.karaokeLoaded();
+}
+
+void KaraokeFeature::forgetTimedLyrics() {
+    const KaraokeSongFiles files = songFiles();
+    if (files.karaoke.empty()) return;
+    removeFile(files.karaoke);
+    removeFile(files.timedLyrics);
+    load();
+}
+
 void KaraokeFeature::importTimedLyricsBesideTheSong() {
     const std::string& playing = m_app.pollLoop().playerStatus().playingFile;
     const std::size_t dot = playing.rfind('.');

@@ -58,6 +58,12 @@ public:
     // common .lrc form, from a paste, a drop or the service.
     void importText(const std::string& text, bool interactive);
 
+    // Timed lyrics that came with the shown lyrics (the lyrics API): kept as
+    // the song's .lrc and, when the song has no karaoke yet, imported as its
+    // karaoke. False when nothing was imported.
+    bool timedLyricsArrived(const std::string& lrc);
+    // The song's karaoke and timed lyrics files are removed (lyrics found wrong).
+    void forgetTimedLyrics();
     // The song's karaoke file read again (after the service changed it).
     void reload() { load(); }
     const KaraokePlayer& player() const { return m_player; }

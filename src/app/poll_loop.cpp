@@ -100,6 +100,8 @@ void PollLoop::takeUpNewSong() {
     m_app.Say(m_app.LangText(194));
     m_app.lyricsView().setLyricsText("");
     m_app.setLyricsTextOnly("");
+    // The lyrics API first; the engine when it is off or finds nothing.
+    if (m_app.lyricsApi().lookUp(retry)) return;
     m_app.StartSearch();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cb {
 
@@ -29,6 +31,8 @@ struct HttpOptions {
     std::size_t maxLength = 100000;
     // The whole call, connecting included.
     int timeoutSeconds = 20;
+    // Further request headers (name, value), such as an API's token.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Identifies one request; 0 is never used.

@@ -29,6 +29,8 @@ struct PlayerStatus {
     std::optional<std::int64_t> positionMs;
     // Length of the song in whole seconds, when the player reports one.
     std::optional<std::int64_t> lengthSeconds;
+    // The album of the song, when the player knows it.
+    std::string album;
     // Local path of the file being played; empty for streams and unknown.
     std::string playingFile;
     PlaybackState state = PlaybackState::Stopped;

@@ -112,6 +112,24 @@ void PageProcessor::mend(int menuIndex) {
     m_mending = false;
 }
 
+void PageProcessor::acceptWholeLyrics(const std::string& cachedText,
+                                      const std::string& filterName) {
+    // No page stands behind these lyrics: the Encoding menu has nothing to read again.
+    m_lastPage = DownloadedPage{};
+    m_lastPageSong = m_host.songState().serial;
+    m_lastPageShown = false;
+    m_cacheBytes.clear();
+    m_host.lyricsDecodedFrom(std::nullopt);
+    m_filterName = filterName;
+    showCleanedPanel(cachedText);
+    if (!m_saveFlag) {
+        m_host.Say(m_host.LangText(kTextLyricsShown));
+        finish(stripFooter(cachedText), true);
+        return;
+    }
+    save(cachedText);
+}
+
 void PageProcessor::reject() {
     if (!m_mending) m_search.moveToNextCandidate();
 }

@@ -51,6 +51,9 @@ public:
     // `menuIndex`, runs the page processing again without a download, shows
     // the result and saves it to the cache unless the entry is locked.
     void mend(int menuIndex);
+    // Lyrics that came whole from a lyrics API record (`cachedText`, footer
+    // included): saved, shown and reported as a page its filter cut.
+    void acceptWholeLyrics(const std::string& cachedText, const std::string& filterName);
     // Advances a running batch download after a song's lyrics (`text`, with
     // footer; empty when none were found).
     void BatchNext(const std::string& text);

@@ -24,6 +24,7 @@ void SetDefaults(Options& o, const std::string& programFolder) {
     o.Ignored = "I;the;you;a;in;at;th;st;rd;various;artist;track;unknown;kbps;vbr;mp3";
     o.AllowUnknown = true;
     o.ReCheck = false;
+    o.UseLyricsApi = true;
 
     o.Login = "anonymous";
     o.Password = kAnonymousPassword;
@@ -73,6 +74,7 @@ void SetDefaults(Options& o, const std::string& programFolder) {
     o.SpecialLyricsSite.clear();  // a deployment value; empty means none
     o.StandardsDomain = "w3.org";
     o.AlbumLyricsSites = "lyricsfreak.com;azlyrics.com;lyrics.astraweb.com";
+    o.LyricsApi = "https://lrclib.net/";
     o.ShopDeveloperToken = "Q7XK2M4TZP9RW3";
     o.ShopPartnerTag = "cantabox-20";
     o.PosterPartnerId = "cantabox";

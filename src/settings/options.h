@@ -40,6 +40,8 @@ struct Options {
     std::string Ignored;
     bool AllowUnknown = true;
     bool ReCheck = false;
+    // The lyrics API is asked before the search engine (when LyricsApi is set).
+    bool UseLyricsApi = true;
     // Karaoke related
     std::string Login;
     std::string Password;
@@ -90,6 +92,8 @@ struct Options {
     std::string SpecialLyricsSite;
     std::string StandardsDomain;
     std::string AlbumLyricsSites;
+    // An LRCLIB-compatible lyrics API; empty switches it off.
+    std::string LyricsApi;
     std::string ShopDeveloperToken;
     std::string ShopPartnerTag;
     std::string PosterPartnerId;

@@ -76,6 +76,7 @@ const Section kSections[] = {
          {"Ignored", Kind::Text, &Options::Ignored},
          {"AllowUnknown", Kind::Flag, &Options::AllowUnknown},
          {"ReCheck", Kind::Flag, &Options::ReCheck},
+         {"UseLyricsApi", Kind::Flag, &Options::UseLyricsApi},
      }},
     {"Karaoke related",
      {
@@ -134,6 +135,7 @@ const Section kSections[] = {
          {"SpecialLyricsSite", Kind::Text, &Options::SpecialLyricsSite},
          {"StandardsDomain", Kind::Text, &Options::StandardsDomain},
          {"AlbumLyricsSites", Kind::Text, &Options::AlbumLyricsSites},
+         {"LyricsApi", Kind::Text, &Options::LyricsApi},
          {"ShopDeveloperToken", Kind::Text, &Options::ShopDeveloperToken},
          {"ShopPartnerTag", Kind::Text, &Options::ShopPartnerTag},
          {"PosterPartnerId", Kind::Text, &Options::PosterPartnerId},
@@ -146,6 +148,7 @@ std::string Options::*const kBaseUrlKeys[] = {
     &Options::ServiceRoot,   &Options::SearchEngine, &Options::ShopHost,
     &Options::ShopImageHost, &Options::AllMusicHost, &Options::DictionaryHost,
     &Options::ChordsHost,    &Options::PosterHost,   &Options::SongMeaningsHost,
+    &Options::LyricsApi,
 };
 
 // Whole number with halves to even, within [min, max]; nullopt otherwise.
@@ -238,13 +241,14 @@ void parseLine(std::string_view line, Options& o) {
     std::size_t close = line.find(']');
     if (close == npos) return;
     std::string value = trimSpaces(line.substr(close + 1));
-    if (value.empty()) return;
     std::size_t open = line.find('[');
     if (open == npos) return;
     std::size_t keyEnd = line.find(']', open + 1);
     if (keyEnd == npos) return;
     std::string_view key = line.substr(open + 1, keyEnd - open - 1);
 
+    // An empty value leaves the default, except where empty means "off".
+    if (value.empty() && !equalsNoCase(key, "LyricsApi")) return;
     if (equalsNoCase(key, "filternumbers")) {
         // Older versions had a flag here; it maps onto the number filter mode.
         if (isNumericText(value)) o.FilterDigits = leadingNumber(value) == 1.0 ? 1 : 0;

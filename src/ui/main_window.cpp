@@ -388,6 +388,7 @@ void MainWindow::buildMenus() {
     m_mnuReport->setObjectName(QStringLiteral("mnuReport"));
     addMenuEntry(m_mnuReport, "mFailed", "Report failed filter");
     addMenuEntry(m_mnuReport, "mCantfind", "Why it didn't find anything?")->setVisible(false);
+    addMenuEntry(m_mnuReport, "mWrongLyrics", "Wrong lyrics")->setVisible(false);
     QMenu* voting = m_mnuReport->addMenu(QStringLiteral("Karaoke quality"));
     m_menuEntries.insert(QStringLiteral("ivoting"), voting->menuAction());
     addMenuEntry(voting, "kGood", "This karaoke is GOOD");
@@ -401,6 +402,7 @@ void MainWindow::buildMenus() {
     m_mnuKaraoke = new QMenu(this);
     m_mnuKaraoke->setObjectName(QStringLiteral("mnuKaraoke"));
     addMenuEntry(m_mnuKaraoke, "karfetch", "Get best match directly");
+    addMenuEntry(m_mnuKaraoke, "apipublish", "Publish timings to the lyrics API");
     addMenuEntry(m_mnuKaraoke, "karlist", "Go to karaoke list");
 }
 

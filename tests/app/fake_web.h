@@ -51,8 +51,15 @@ public:
         queue(Event{Event::Fetch, id, 0, address});
         return id;
     }
-    FetchId post(const std::string& address, const std::string&, const std::string&,
+    // What was posted, with the request's own headers.
+    struct Posted {
+        std::string address, body;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::vector<Posted> posted;
+    FetchId post(const std::string& address, const std::string& body, const std::string&,
                  const HttpOptions& options, FetchDone done) override {
+        posted.push_back(Posted{address, body, options.headers});
         return get(address, options, std::move(done));
     }
     void cancel(FetchId id) override {

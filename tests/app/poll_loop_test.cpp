@@ -119,10 +119,19 @@ TEST_F(PollLoopFixture, CacheMissStartsASearch) {
     tick();
     EXPECT_EQ(view.lyrics, "");
     EXPECT_EQ(song().query, "Nobody Quiet Tune");
-    // The search asks the engine first.
-    ASSERT_FALSE(http.fetched.empty());
-    EXPECT_TRUE(http.fetched[0].starts_with(app->options().SearchEngine)) << http.fetched[0];
-    EXPECT_NE(http.fetched[0].find("Quiet"), std::string::npos) << http.fetched[0];
+    // The lyrics API is asked first (its get, then its search); when it has
+    // nothing, the search engine.
+    ASSERT_EQ(http.fetched.size(), 1U);
+    EXPECT_TRUE(http.fetched[0].starts_with(app->options().LyricsApi + "api/get?"))
+        << http.fetched[0];
+    EXPECT_TRUE(http.deliverOne());
+    ASSERT_EQ(http.fetched.size(), 2U);
+    EXPECT_TRUE(http.fetched[1].starts_with(app->options().LyricsApi + "api/search?"))
+        << http.fetched[1];
+    EXPECT_TRUE(http.deliverOne());
+    ASSERT_EQ(http.fetched.size(), 3U);
+    EXPECT_TRUE(http.fetched[2].starts_with(app->options().SearchEngine)) << http.fetched[2];
+    EXPECT_NE(http.fetched[2].find("Quiet"), std::string::npos) << http.fetched[2];
     EXPECT_EQ(view.statusPicture["fromcache"], "fresh");
 }
 

@@ -29,8 +29,9 @@ struct ProgramOverFakeWeb : FakeDesktop {
     std::unique_ptr<App> app;
 
     void start(const std::string& settings = {}) {
-        home.write("settings.txt",
-                   std::string("[SearchEngine] ") + kEngine + "\r\n[AutoReSave] 0\r\n" + settings);
+        // The lyrics API is off unless a test points it at its fake (later keys win).
+        home.write("settings.txt", std::string("[SearchEngine] ") + kEngine +
+                                       "\r\n[AutoReSave] 0\r\n[UseLyricsApi] 0\r\n" + settings);
         home.write("filterstest.txt", kLyricsFilter);
         app = std::make_unique<App>(platformWith(web, web),
                                     Folders{home.path(), {CANTABOX_TEST_LANG_DIR}},

@@ -109,7 +109,7 @@ struct AutomationProgram : testing::Test {
         home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
                                        std::to_string(web.port()) +
                                        "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] "
-                                       "http://service.test/\r\n" +
+                                       "http://service.test/\r\n[UseLyricsApi] 0\r\n" +
                                        extra);
     }
     bool nameOwned() {

@@ -26,6 +26,7 @@
 #include "base/files.h"
 #include "base/karaoke_codes.h"
 #include "base/lyrics_file.h"
+#include "base/strings.h"
 #include "case_name.h"
 #include "detect/title_normalisation.h"
 #include "karaoke/kas_file.h"
@@ -165,8 +166,8 @@ struct CommunityProgram : test::FakeDesktop {
     std::unique_ptr<App> app;
 
     void writeSettings(const std::string& serviceRoot, const std::string& more = {}) {
-        home.write("settings.txt",
-                   "[ServiceRoot] " + serviceRoot + "\r\n[AutoReSave] 0\r\n" + more);
+        home.write("settings.txt", "[ServiceRoot] " + serviceRoot +
+                                       "\r\n[AutoReSave] 0\r\n[UseLyricsApi] 0\r\n" + more);
     }
     // A start of the program; the status check runs on after load() returned.
     void startProgram() {
@@ -302,6 +303,36 @@ TEST_F(ProgramBesideService, AWeekOfStartsFollowsTheServicesStatus) {
 std::string fourRecords(int a, int b, int c, int d) {
     return encodeTimeCode(a * kTicksPerSecond) + "Al" + encodeTimeCode(b * kTicksPerSecond) + "Br" +
            encodeTimeCode(c * kTicksPerSecond) + "Ch" + encodeTimeCode(d * kTicksPerSecond) + "De";
+}
+
+// The service answers the lyrics API too: pointed at it, the program finds a
+// song's lyrics there before any search engine.
+TEST_F(ProgramBesideService, LyricsComeFromTheServiceAsTheLyricsApi) {
+    ASSERT_TRUE(service.start());
+    const std::string registration =
+        "login=singer&password=long+enough+secret&again=long+enough+secret";
+    ASSERT_NE(
+        ask(service.root() + "cantabox/user/registration.php", &registration).find("is ready"),
+        std::string::npos);
+    const std::string lyrics = "artist=Amber&song=Harbour&lyrics=" +
+                               replaceAll(replaceAll(kFourLines, " ", "+"), "\r\n", "%0D%0A") +
+                               "&login=singer&password=long+enough+secret&ln=50";
+    ASSERT_NE(ask(service.root() + "cantabox/addlyrics.php", &lyrics).find("inserted"),
+              std::string::npos);
+    // The engine's address refuses at once: any lyrics found came from the API.
+    writeSettings(service.root(), "[UseLyricsApi] 1\r\n[LyricsApi] " + service.root() +
+                                      "\r\n[SearchEngine] http://127.0.0.1:9/\r\n");
+    startProgram();
+    waitForStatus();
+
+    player.play("Amber - Harbour");
+    app->onTimer(TimerId::Timer1);
+    ASSERT_SOON(fileExists(songFile("Amber - Harbour", "txt")), kReplyWaitMs);
+    const std::string text = getPhile(songFile("Amber - Harbour", "txt"));
+    EXPECT_EQ(lyricsBody(text), kFourLines);
+    EXPECT_TRUE(GetLyricsSource(text).starts_with(service.root() + "api/get/")) << text;
+    EXPECT_NE(text.find("* [lrclib] filter used"), std::string::npos);
+    EXPECT_EQ(view.lyrics, lyricsBody(text));
 }
 
 TEST_F(ProgramBesideService, KaraokeTradedThroughOneRunningProgram) {

@@ -23,7 +23,7 @@ namespace {
 constexpr int kRounds = 50;
 const std::string kSettings =
     "[ProxyServer] keep.test\r\n[SearchEngine] http://127.0.0.1:9/\r\n[ServiceRoot] "
-    "http://127.0.0.1:9/\r\n";
+    "http://127.0.0.1:9/\r\n[UseLyricsApi] 0\r\n";
 
 struct Folder {
     test::TempFolder home;

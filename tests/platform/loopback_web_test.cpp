@@ -30,9 +30,10 @@ const char* const kVaultFilter = "lyricsvault.test#$#<div id=\"lyrics\">#$#</div
 // A program folder whose settings send everything through the loopback web.
 void pointAt(const LoopbackWeb& web, const test::TempFolder& home, const std::string& filters,
              const std::string& engine = "http://search.test/") {
-    home.write("settings.txt", "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
-                                   std::to_string(web.port()) + "\r\n[SearchEngine] " + engine +
-                                   "\r\n[ServiceRoot] http://service.test/\r\n");
+    home.write("settings.txt",
+               "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " +
+                   std::to_string(web.port()) + "\r\n[SearchEngine] " + engine +
+                   "\r\n[ServiceRoot] http://service.test/\r\n[UseLyricsApi] 0\r\n");
     if (!filters.empty()) home.write("filterstest.txt", filters);
 }
 

@@ -71,7 +71,8 @@ TEST(RealPlayerSession, EightSongsInARowEachEndWithTheirOwnLyrics) {
     home.write(
         "settings.txt",
         "[UseProxy] 1\r\n[ProxyServer] 127.0.0.1\r\n[ProxyPort] " + std::to_string(web.port()) +
-            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n");
+            "\r\n[SearchEngine] http://search.test/\r\n[ServiceRoot] http://service.test/\r\n"
+            "[UseLyricsApi] 0\r\n");
     home.write("filterstest.txt", "lyrics.test#$#<div id=\"lyrics\">#$#</div>#$#x#$#x#$#x#$#\r\n");
     QStringList playlist;
     for (int i = 0; i < kEvening.size(); ++i) {

@@ -119,6 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Options& o) { return o.Login == "a" && o.KarStats == 3; }},
         LoadCase{"unknownKeysIgnored", "[NoSuchKey] 1\r\n[ProxyPort] 8080",
                  [](const Options& o) { return o.ProxyPort == 8080; }},
+        LoadCase{"lyricsApiOnByDefault", "",
+                 [](const Options& o) {
+                     return o.UseLyricsApi && o.LyricsApi == "https://lrclib.net/";
+                 }},
+        // An empty address switches the lyrics API off, so it has to survive a save.
+        LoadCase{"emptyLyricsApiSwitchesItOff", "[LyricsApi] \r\n",
+                 [](const Options& o) { return o.LyricsApi.empty(); }},
+        LoadCase{"lyricsApiGetsItsSlashAndCanBeTurnedOff",
+                 "[LyricsApi] http://127.0.0.1:9/lrc\r\n[UseLyricsApi] 0",
+                 [](const Options& o) {
+                     return o.LyricsApi == "http://127.0.0.1:9/lrc/" && !o.UseLyricsApi;
+                 }},
         LoadCase{"baseUrlGetsItsSlash", "[ServiceRoot] http://127.0.0.1:9000",
                  [](const Options& o) { return o.ServiceRoot == "http://127.0.0.1:9000/"; }},
         LoadCase{"binaryGarbageIsHarmless", "\x01\xff[\x80]\xfe\r\n[Login] \xe9t\xe9",

@@ -53,7 +53,7 @@ struct AutomationWindow : RealWindow {
     void load(const std::string& settings = "") {
         home.write("settings.txt",
                    "[SearchEngine] http://127.0.0.1:9/\r\n[ServiceRoot] "
-                   "http://127.0.0.1:9/\r\n" +
+                   "http://127.0.0.1:9/\r\n[UseLyricsApi] 0\r\n" +
                        settings);
         ASSERT_EQ(app.load(), App::LoadOutcome::Running);
     }

@@ -70,7 +70,7 @@ struct LookupWindow : testing::Test, WindowDesktop {
 TEST_F(LookupWindow, FullAlbumLyricsPageOpensWithTheTrackList) {
     home.write("settings.txt", "[SearchEngine] " + engine.base() + "\r\n[ShopHost] " + shop.base() +
                                    "\r\n[AllMusicHost] " + allMusic.base() +
-                                   "\r\n[ServiceRoot] http://127.0.0.1:1/\r\n");
+                                   "\r\n[ServiceRoot] http://127.0.0.1:1/\r\n[UseLyricsApi] 0\r\n");
     shop.pages["/exec/obidos/B000002UAX?v=glance"] = "";
     engine.pages
         ["/palm?q=Abba+%22Waterloo%22+site%3A127.0.0.1+inurl%3Aglance+AND+intitle%3Amusic"

@@ -163,6 +163,14 @@ FetchId CurlHttpClient::start(const std::string& address, const std::string* pos
             t.headers = curl_slist_append(t.headers, t.contentTypeHeader.c_str());
         }
     }
+    for (const auto& [name, value] : options.headers) {
+        // A line break in a value would start a header of the sender's choosing.
+        std::string line = name;
+        line += ": ";
+        line += value;
+        std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+        t.headers = curl_slist_append(t.headers, line.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) finishSoon(id);
     return id;

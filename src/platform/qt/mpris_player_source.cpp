@@ -144,6 +144,7 @@ int stateRank(PlaybackState state) {
 
 struct Track {
     std::string songText;
+    std::string album;
     std::string playingFile;
     std::optional<std::int64_t> lengthUs;
     QString key;  // tells one track from the next
@@ -167,6 +168,8 @@ Track readTrack(const QVariant& metadata) {
     Track track;
     track.songText = songTextFromTags(artist.toStdString(), title.toStdString());
     track.playingFile = path.toStdString();
+    track.album =
+        toText(tags.value(QStringLiteral("xesam:album"))).value_or(QString()).toStdString();
     const std::optional<std::int64_t> length =
         toInteger(tags.value(QStringLiteral("mpris:length")));
     if (length && *length > 0) track.lengthUs = length;
@@ -434,6 +437,7 @@ void MprisPlayerSource::applyPlayerProperties(Player& player, const QVariantMap&
         player.trackKey = std::move(track.key);
         player.songText = std::move(track.songText);
         player.playingFile = std::move(track.playingFile);
+        player.album = std::move(track.album);
         player.lengthUs = track.lengthUs;
     }
 
@@ -490,6 +494,7 @@ PlayerStatus MprisPlayerSource::query() {
     if (player->state == PlaybackState::Stopped) return status;
     status.songText = player->songText;
     status.playingFile = player->playingFile;
+    status.album = player->album;
     if (player->lengthUs) status.lengthSeconds = (*player->lengthUs + 500000) / 1000000;
     if (const std::optional<std::int64_t> position = positionUs(*player, SteadyClock::now())) {
         status.positionMs = *position / 1000;

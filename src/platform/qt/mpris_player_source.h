@@ -57,6 +57,7 @@ private:
         std::uint64_t stateSerial = 0;  // when it entered its state: the newest wins ties
         std::string songText;
         std::string playingFile;
+        std::string album;
         std::optional<std::int64_t> lengthUs;
         QString trackKey;
         bool hasTrack = false;
