@@ -82,14 +82,16 @@ TEST_F(AutomationWindow, AnInvalidCallIsAnsweredWhileItsBoxIsOpenAndTheBoxesNeve
 
     QDBusPendingReply<> refused = unregistered->request->FindLyrics();
     QString boxText;
-    bool answeredBeforeTheBoxCloses = false;
+    std::string answerWhileOpen;
     std::map<std::string, int> whileOpen;
     int boxesOpen = 0;
     modals.next([&](QWidget* open) {
         auto* box = qobject_cast<QMessageBox*>(open);
         ASSERT_NE(box, nullptr);
         boxText = box->text();
-        answeredBeforeTheBoxCloses = refused.isFinished();
+        // The refusal is on its way before the box waits for the user; it
+        // reaches this client's own connection while the box stays open.
+        answerWhileOpen = outcome(refused);
         // Calls keep coming while the box waits for the user.
         std::vector<QDBusPendingCall> more;
         for (int i = 0; i < 1000; ++i) more.push_back(unregistered->request->FindLyrics());
@@ -107,7 +109,7 @@ TEST_F(AutomationWindow, AnInvalidCallIsAnsweredWhileItsBoxIsOpenAndTheBoxesNeve
               "client identifier first");
     ASSERT_SOON(!boxText.isEmpty(), kWaitMs);
     EXPECT_EQ(boxText, QStringLiteral("invalid call"));
-    EXPECT_TRUE(answeredBeforeTheBoxCloses);
+    EXPECT_EQ(answerWhileOpen, result);
     EXPECT_EQ(whileOpen, (std::map<std::string, int>{{"org.cantabox.Cantabox.Error.Busy", 1000}}));
     EXPECT_EQ(boxesOpen, 1);
     // Nothing was searched for.
