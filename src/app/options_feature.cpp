@@ -50,6 +50,7 @@ OptionsForm formFromOptions(const Options& o) {
     f.keyword = f.keywords.empty() ? std::string() : f.keywords.front();
     f.KeywordOnMain = o.KeywordOnMain;
     f.AllowUnknown = o.AllowUnknown;
+    f.UseLyricsApi = o.UseLyricsApi;
     f.RemoveBrackets = o.RemoveBrackets;
     f.Ignored = o.Ignored;
     f.FilterDigits = std::clamp(o.FilterDigits, 0, 2);
@@ -183,6 +184,7 @@ bool OptionsFeature::ApplySettings(const OptionsForm& f,
     o.WrapToolbar = f.WrapToolbar;
     o.KeywordOnMain = f.KeywordOnMain;
     o.AllowUnknown = f.AllowUnknown;
+    o.UseLyricsApi = f.UseLyricsApi;
     o.RemoveBrackets = f.RemoveBrackets;
     o.Ignored = f.Ignored;
     o.FilterDigits = std::clamp(f.FilterDigits, 0, 2);

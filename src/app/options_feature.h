@@ -35,6 +35,7 @@ struct OptionsForm {
     std::string keyword;                // and its text
     bool KeywordOnMain = false;
     bool AllowUnknown = true;
+    bool UseLyricsApi = true;  // ask the lyrics API before the search engine
     bool RemoveBrackets = true;
     std::string Ignored;
     int FilterDigits = 0;  // list index

@@ -46,6 +46,7 @@ constexpr CheckBoxControl kCheckBoxes[] = {
     {"chkWrap", "Wrap toolbar", &OptionsForm::WrapToolbar},
     {"chkKwdMain", "Show in main window", &OptionsForm::KeywordOnMain},
     {"chkUnk", "Allow unknown sites", &OptionsForm::AllowUnknown},
+    {"chkLyricsApi", "Ask the lyrics API first", &OptionsForm::UseLyricsApi},
     {"chkBrackets", "Remove bracketed text", &OptionsForm::RemoveBrackets},
     {"chkAutoSave", "Automatically save under original song name after change",
      &OptionsForm::AutoReSave},
@@ -308,6 +309,7 @@ QWidget* OptionsDialog::buildGeneralTab() {
     searchForm->addRow(lblKeyword, m_keywordBox);
     searchForm->addRow(checkBox(searching, "chkKwdMain"));
     searchForm->addRow(checkBox(searching, "chkUnk"));
+    searchForm->addRow(checkBox(searching, "chkLyricsApi"));
     layout->addWidget(searching);
 
     auto* parsing = group("frmParsing", QStringLiteral("Song title parsing"), page);

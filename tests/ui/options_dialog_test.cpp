@@ -105,6 +105,8 @@ const std::vector<ControlCase>& controlCases() {
          [](const Options& o) { return o.KeywordOnMain; }},
         {"chkUnk", [](QWidget* d) { tick(d, "chkUnk"); },
          [](const Options& o) { return !o.AllowUnknown; }},
+        {"chkLyricsApi", [](QWidget* d) { tick(d, "chkLyricsApi"); },
+         [](const Options& o) { return !o.UseLyricsApi; }},
         {"chkBrackets", [](QWidget* d) { tick(d, "chkBrackets"); },
          [](const Options& o) { return !o.RemoveBrackets; }},
         {"KeywordsBox", [](QWidget* d) { type(d, "KeywordsBox", "live;remix"); },
