@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "app/app.h"
-#include "app/fakes.h"
+#include "app/fake_desktop.h"
 #include "lyricsapi/lyrics_api_lookup.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/fake_lyrics_api.h"
@@ -46,19 +46,11 @@ void BM_ApiSongRoad(benchmark::State& state) {
         test::TempFolder home;
         home.write("settings.txt", "[SearchEngine] http://127.0.0.1:9/\r\n[LyricsApi] " +
                                        api.base() + "\r\n[ServiceRoot] http://127.0.0.1:9/\r\n");
-        test::FakeView view;
-        test::FakeTimers timers;
-        test::ManualClock clock;
-        test::FakeHotKeys hotKeys;
-        test::FakeRegistry registry;
-        test::FakeInstance instance;
-        test::FakeShell shell;
-        test::FakePlayer player;
+        test::FakeDesktop desktop;
         QtSocket socket;
         CurlHttpClient http;
-        App app(Platform{view.views(), timers, clock, hotKeys, registry, instance, shell, player,
-                         socket, http},
-                Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
+        App app(desktop.platformWith(socket, http), Folders{home.path(), {CANTABOX_SOURCE_LANG}},
+                {});
         app.load();
         std::string found;
         std::chrono::steady_clock::time_point shownAt;
@@ -66,8 +58,8 @@ void BM_ApiSongRoad(benchmark::State& state) {
             shownAt = std::chrono::steady_clock::now();
             found = lyrics;
         });
-        player.play("Road Artist - Road Song");
-        player.status.lengthSeconds = 200;
+        desktop.player.play("Road Artist - Road Song");
+        desktop.player.status.lengthSeconds = 200;
         state.ResumeTiming();
 
         QElapsedTimer clockTime;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "app/fakes.h"
+#include "app/fake_desktop.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/qt/qt_socket.h"
 #include "temp_folder.h"
@@ -81,19 +81,11 @@ void BM_UncachedSongRoad(benchmark::State& state) {
                        "\r\n[SearchEngine] http://search.test/\r\n[UseLyricsApi] 0\r\n");
         // No site filters: the queue keeps the engine's order, so the first two
         // candidates are fetched and turned down before the third.
-        test::FakeView view;
-        test::FakeTimers timers;
-        test::ManualClock clock;
-        test::FakeHotKeys hotKeys;
-        test::FakeRegistry registry;
-        test::FakeInstance instance;
-        test::FakeShell shell;
-        test::FakePlayer player;
+        test::FakeDesktop desktop;
         QtSocket socket;
         CurlHttpClient http;
-        App app(Platform{view.views(), timers, clock, hotKeys, registry, instance, shell, player,
-                         socket, http},
-                Folders{home.path(), {CANTABOX_SOURCE_LANG}}, {});
+        App app(desktop.platformWith(socket, http), Folders{home.path(), {CANTABOX_SOURCE_LANG}},
+                {});
         app.load();
         std::string found;
         bool done = false;
@@ -104,7 +96,7 @@ void BM_UncachedSongRoad(benchmark::State& state) {
         if (std::getenv("ROAD_VERBOSE"))
             app.setVerboseSink(
                 [](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); });
-        player.play("Road Artist - Road Song");
+        desktop.player.play("Road Artist - Road Song");
         state.ResumeTiming();
 
         QElapsedTimer clockTime;

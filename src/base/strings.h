@@ -40,4 +40,7 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 bool endsWithNoCase(std::string_view text, std::string_view suffix);
 
+// The text with every <...> markup tag left out (no entities decoded).
+std::string withoutTags(std::string_view text);
+
 }  // namespace cb

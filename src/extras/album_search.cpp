@@ -8,17 +8,6 @@ namespace cb {
 
 namespace {
 
-std::string withoutTags(std::string_view text) {
-    std::string out;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') inTag = true;
-        if (!inTag) out += c;
-        if (c == '>') inTag = false;
-    }
-    return out;
-}
-
 std::string blanksAs(std::string_view text, std::string_view with) {
     return replaceAll(text, " ", with);
 }

@@ -9,17 +9,6 @@ namespace cb {
 
 namespace {
 
-std::string withoutTags(std::string_view text) {
-    std::string out;
-    bool inTag = false;
-    for (const char c : text) {
-        if (c == '<') inTag = true;
-        if (!inTag) out += c;
-        if (c == '>') inTag = false;
-    }
-    return out;
-}
-
 // Every byte but letters and digits as "%XX": the shop's redirect takes its
 // target address escaped this way ("." as "%2E").
 std::string escapeAll(std::string_view text) {

@@ -64,6 +64,12 @@ TEST(CleanEnds, TrimsOnlyBlanks) {
     EXPECT_EQ(CleanEnds(""), "");
 }
 
+TEST(WithoutTags, LeavesOutMarkupAndKeepsTheRest) {
+    EXPECT_EQ(withoutTags("<b>Waterloo</b> by <a href=\"x\">Abba</a>"), "Waterloo by Abba");
+    EXPECT_EQ(withoutTags("a < b"), "a ");  // an unclosed tag runs to the end
+    EXPECT_EQ(withoutTags("&amp; <br/>x>y"), "&amp; x>y");
+}
+
 TEST(Split, KeepsTheEmptyPieceAfterAFinalSeparator) {
     EXPECT_EQ(split("lyrics;letras;", ";"), (std::vector<std::string>{"lyrics", "letras", ""}));
     EXPECT_EQ(split("", ";"), (std::vector<std::string>{""}));
