@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/dialogs.h"
+#include "app/options_feature.h"
 #include "base/files.h"
 #include "base/lyrics_file.h"
 #include "base/strings.h"
@@ -62,8 +63,9 @@ SongQuery LyricsApiFeature::query() const {
 }
 
 HttpOptions LyricsApiFeature::httpOptions() const {
-    return httpOptionsFrom(m_app.options(),
-                           apiUserAgent(CANTABOX_VERSION_TEXT, m_app.options().ServiceRoot));
+    return httpOptionsFrom(
+        m_app.options(),
+        apiUserAgent(CANTABOX_VERSION_TEXT, m_app.options().ServiceRoot + kHomePagePath));
 }
 
 bool LyricsApiFeature::lookUp(bool retry) {
