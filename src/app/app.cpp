@@ -877,6 +877,8 @@ void App::buildCommands() {
         {DropdownItem, "posters", nullptr, [this] { m_webExtras.SearchPosters(); }},
         {MenuEntry, "mnuposter", nullptr, [this] { m_webExtras.SearchPosters(); }},
         {DropdownItem, "songfacts", nullptr, [this] { m_webExtras.songMeanings(); }},
+        {DropdownItem, "submit", nullptr,
+         [this] { m_siteList.show(kSiteListSubmitMode, LangText(215), submitSites(m_filters)); }},
     };
     for (const Command& command : table) m_commands.add(command);
 }

@@ -9,6 +9,7 @@
 namespace cb {
 
 class App;
+class SiteFilters;
 class SiteListView;
 
 inline constexpr std::string_view kSiteListSongMode = "song";
@@ -16,6 +17,9 @@ inline constexpr std::string_view kSiteListSubmitMode = "submit";
 
 // The entries of a "|"-joined list that are not empty after trimming blanks.
 std::vector<std::string> FillList(std::string_view entries);
+
+// The distinct sites of the loaded filters, "www." left out, joined by "|".
+std::string submitSites(const SiteFilters& filters);
 
 class SiteList {
 public:
@@ -28,6 +32,8 @@ public:
     void show(std::string_view mode, const std::string& title, std::string_view entries);
     // Enter or a double click on `entry` in the window opened in `mode`.
     // Song mode: the entry becomes the typed title and its search starts.
+    // Submit mode: the shown lyrics without their footer go to the clipboard
+    // and the search engine's lucky search opens the site's submission page.
     void DoAction(std::string_view mode, const std::string& entry);
 
 private:

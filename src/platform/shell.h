@@ -12,6 +12,8 @@ public:
     virtual bool openUrl(const std::string& address) = 0;
     // Starts a program with an argument list, never through a shell.
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Empties the clipboard, then puts `text` on it (nothing without a desktop).
+    virtual void setClipboardText(const std::string& text) = 0;
 };
 
 }  // namespace cb

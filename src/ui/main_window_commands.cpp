@@ -173,7 +173,6 @@ void MainWindow::disableLaterCommands() {
     };
     static const Later kButtons[] = {{"artist", "the search by artist"}};
     static const Later kDropdownItems[] = {{"fulltext", "the full-text search"},
-                                           {"submit", "the site list's submit mode"},
                                            {"internetsearch", "the full-text search"}};
     auto markUnavailable = [](QAction* action, const char* feature) {
         if (!action) return;

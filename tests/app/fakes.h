@@ -301,6 +301,8 @@ public:
         return true;
     }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+    std::string clipboard;
+    void setClipboardText(const std::string& text) override { clipboard = text; }
 };
 
 class FakePlayer : public PlayerSource {

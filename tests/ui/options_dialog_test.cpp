@@ -421,7 +421,7 @@ TEST_F(OptionsDialogTest, CommandsSayWhatTheyWaitFor) {
     EXPECT_FALSE(artist->isEnabled());
     EXPECT_TRUE(artist->toolTip().startsWith(QString::fromStdString(app.LangText(80))));
     EXPECT_TRUE(artist->toolTip().contains(QStringLiteral("Not available yet")));
-    EXPECT_TRUE(window.dropdownItem(QStringLiteral("submit"))
+    EXPECT_TRUE(window.dropdownItem(QStringLiteral("internetsearch"))
                     ->toolTip()
                     .contains(QStringLiteral("Not available yet")));
 }

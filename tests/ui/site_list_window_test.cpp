@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "base/files.h"
+#include "base/filters_codec.h"
 #include "base/lyrics_file.h"
 #include "qt_wait.h"
 #include "real_window.h"
@@ -67,6 +68,41 @@ TEST_F(RealWindow, AnEmptySiteListDoesNothingOnEnter) {
     app.siteList().show("song", "Results", " Abba - Waterloo |Queen - Bicycle|");
     ASSERT_EQ(sites->list()->count(), 2);
     EXPECT_EQ(sites->list()->currentRow(), 0);
+}
+
+// Submit mode: the sites of the loaded filters once each, "www." left out; the
+// chosen site gets the shown lyrics without their footer on the clipboard and
+// the search engine's lucky search for its submission page.
+TEST_F(RealWindow, SubmitModeCopiesTheLyricsAndLooksUpTheChosenSite) {
+    ASSERT_EQ(app.load(), App::LoadOutcome::Running);
+    const std::optional<std::string> filters = scrambleFilters(
+        {"www.alpha.test", "<b>", "</b>", "beta.test", "<i>", "</i>", "alpha.test", "<p>", "</p>"});
+    ASSERT_TRUE(filters);
+    home.write("filters.txt", *filters);
+    app.reloadFilters();
+    app.setLyricsTextOnly(
+        buildCachedLyrics("First line\r\nSecond line", "http://alpha.test/song", "alpha"));
+
+    QAction* submit = window.dropdownItem(QStringLiteral("submit"));
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(submit->isEnabled());
+    submit->trigger();
+    auto* sites = window.findChild<SiteListWindow*>(QStringLiteral("frmSites"));
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->isVisible());
+    EXPECT_EQ(sites->mode(), "submit");
+    ASSERT_EQ(sites->list()->count(), 2);
+    EXPECT_EQ(sites->list()->item(0)->text(), QStringLiteral("alpha.test"));
+    EXPECT_EQ(sites->list()->item(1)->text(), QStringLiteral("beta.test"));
+
+    sites->list()->setCurrentRow(1);
+    QTest::keyClick(sites->list(), Qt::Key_Return);
+    EXPECT_EQ(shell.clipboard, "First line\r\nSecond line");
+    ASSERT_FALSE(shell.opened.empty());
+    EXPECT_EQ(shell.opened.back(),
+              app.options().SearchEngine +
+                  "search?hl=en&lr=&ie=ISO-8859-1&safe=off&q=submit%7Cadd+site%3Abeta.test"
+                  "&btnI=I%27m+Feeling+Lucky&lr=");
 }
 
 }  // namespace

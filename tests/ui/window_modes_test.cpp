@@ -322,7 +322,6 @@ TEST_F(WindowModes, CustomisedToolbarIsKeptAcrossStarts) {
 
 TEST_F(WindowModes, CommandsOfLaterFeaturesStayDisabled) {
     EXPECT_FALSE(window.toolbarButton(QStringLiteral("artist"))->isEnabled());
-    EXPECT_FALSE(window.dropdownItem(QStringLiteral("submit"))->isEnabled());
     EXPECT_FALSE(window.dropdownItem(QStringLiteral("internetsearch"))->isEnabled());
     // The cache tools and the web lookups have landed.
     EXPECT_TRUE(window.toolbarButton(QStringLiteral("album"))->isEnabled());

@@ -1,7 +1,9 @@
 #include "platform/qt/qt_shell.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -19,6 +21,14 @@ bool QtShell::startProgram(const std::string& program, const std::vector<std::st
     QStringList list;
     for (const std::string& arg : args) list << QString::fromStdString(arg);
     return QProcess::startDetached(QString::fromStdString(program), list);
+}
+
+void QtShell::setClipboardText(const std::string& text) {
+    // A lookup runs without a desktop and has no clipboard.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(text));
 }
 
 }  // namespace cb
