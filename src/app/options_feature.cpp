@@ -34,48 +34,61 @@ std::string fileDate(const std::string& path, bool withTime) {
     return text;
 }
 
+template <typename T>
+struct SameField {
+    T Options::*setting;
+    T OptionsForm::*control;
+};
+
+// The settings a control shows and sets unchanged, both ways.
+constexpr SameField<bool> kSameFlags[] = {
+    {&Options::ShowWithPlayer, &OptionsForm::ShowWithPlayer},
+    {&Options::AlwaysOnTop, &OptionsForm::AlwaysOnTop},
+    {&Options::MinimizeToTray, &OptionsForm::MinimizeToTray},
+    {&Options::MinimizeOnClose, &OptionsForm::MinimizeOnClose},
+    {&Options::WrapToolbar, &OptionsForm::WrapToolbar},
+    {&Options::KeywordOnMain, &OptionsForm::KeywordOnMain},
+    {&Options::AllowUnknown, &OptionsForm::AllowUnknown},
+    {&Options::UseLyricsApi, &OptionsForm::UseLyricsApi},
+    {&Options::RemoveBrackets, &OptionsForm::RemoveBrackets},
+    {&Options::AutoReSave, &OptionsForm::AutoReSave},
+    {&Options::ReCheck, &OptionsForm::ReCheck},
+    {&Options::UseProxy, &OptionsForm::UseProxy},
+    {&Options::KBarAvailable, &OptionsForm::KBarAvailable},
+    {&Options::KarAlerts, &OptionsForm::KarAlerts},
+    {&Options::SaveLRC, &OptionsForm::SaveLRC},
+    {&Options::AutoTagITunes, &OptionsForm::AutoTagITunes},
+    {&Options::AutoCharset, &OptionsForm::AutoCharset},
+    {&Options::MilkDrop, &OptionsForm::MilkDrop},
+    {&Options::StartWithWinamp, &OptionsForm::StartWithWinamp},
+    {&Options::Feedback, &OptionsForm::Feedback},
+};
+constexpr SameField<std::string> kSameTexts[] = {
+    {&Options::Ignored, &OptionsForm::Ignored},
+    {&Options::CachePath, &OptionsForm::CachePath},
+    {&Options::ProxyServer, &OptionsForm::ProxyServer},
+    {&Options::ProxyUserName, &OptionsForm::ProxyUserName},
+    {&Options::ProxyPassword, &OptionsForm::ProxyPassword},
+    {&Options::Password, &OptionsForm::Password},
+    {&Options::PostURL, &OptionsForm::PostURL},
+    {&Options::WriteFile, &OptionsForm::WriteFile},
+};
 }  // namespace
 
 OptionsForm formFromOptions(const Options& o) {
     OptionsForm f;
-    f.ShowWithPlayer = o.ShowWithPlayer;
-    f.AlwaysOnTop = o.AlwaysOnTop;
-    f.MinimizeToTray = o.MinimizeToTray;
-    f.MinimizeOnClose = o.MinimizeOnClose;
-    f.WrapToolbar = o.WrapToolbar;
+    for (const auto& field : kSameFlags) f.*field.control = o.*field.setting;
+    for (const auto& field : kSameTexts) f.*field.control = o.*field.setting;
     f.sample = Appearance{o.FontName, o.FontSize, o.FontColor, o.Background};
     f.Language = o.Language;
     for (const std::string& keyword : split(o.KeyWord, ";"))
         if (!keyword.empty()) f.keywords.push_back(keyword);
     f.keyword = f.keywords.empty() ? std::string() : f.keywords.front();
-    f.KeywordOnMain = o.KeywordOnMain;
-    f.AllowUnknown = o.AllowUnknown;
-    f.UseLyricsApi = o.UseLyricsApi;
-    f.RemoveBrackets = o.RemoveBrackets;
-    f.Ignored = o.Ignored;
     f.FilterDigits = std::clamp(o.FilterDigits, 0, 2);
-    f.CachePath = o.CachePath;
     f.cacheStyle = o.SingleDir ? 1 : 0;
-    f.AutoReSave = o.AutoReSave;
-    f.ReCheck = o.ReCheck;
-    f.UseProxy = o.UseProxy;
-    f.ProxyServer = o.ProxyServer;
     f.ProxyPort = std::to_string(o.ProxyPort);
-    f.ProxyUserName = o.ProxyUserName;
-    f.ProxyPassword = o.ProxyPassword;
-    f.KBarAvailable = o.KBarAvailable;
-    f.KarAlerts = o.KarAlerts;
-    f.SaveLRC = o.SaveLRC;
     f.Login = o.Login;
-    f.Password = o.Password;
-    f.AutoTagITunes = o.AutoTagITunes;
-    f.AutoCharset = o.AutoCharset;
-    f.MilkDrop = o.MilkDrop;
-    f.StartWithWinamp = o.StartWithWinamp;
-    f.Feedback = o.Feedback;
     f.SaveCurrent = std::clamp(o.SaveCurrent, 0, 2);
-    f.PostURL = o.PostURL;
-    f.WriteFile = o.WriteFile;
     return f;
 }
 
@@ -177,36 +190,10 @@ bool OptionsFeature::ApplySettings(const OptionsForm& f,
         reorganiseCache(root, singleDir, progress);
     }
     // 5. Flags and texts.
-    o.ShowWithPlayer = f.ShowWithPlayer;
-    o.AlwaysOnTop = f.AlwaysOnTop;
-    o.MinimizeToTray = f.MinimizeToTray;
-    o.MinimizeOnClose = f.MinimizeOnClose;
-    o.WrapToolbar = f.WrapToolbar;
-    o.KeywordOnMain = f.KeywordOnMain;
-    o.AllowUnknown = f.AllowUnknown;
-    o.UseLyricsApi = f.UseLyricsApi;
-    o.RemoveBrackets = f.RemoveBrackets;
-    o.Ignored = f.Ignored;
+    for (const auto& field : kSameFlags) o.*field.setting = f.*field.control;
+    for (const auto& field : kSameTexts) o.*field.setting = f.*field.control;
     o.FilterDigits = std::clamp(f.FilterDigits, 0, 2);
-    o.CachePath = f.CachePath;
-    o.AutoReSave = f.AutoReSave;
-    o.ReCheck = f.ReCheck;
-    o.UseProxy = f.UseProxy;
-    o.ProxyServer = f.ProxyServer;
-    o.ProxyUserName = f.ProxyUserName;
-    o.ProxyPassword = f.ProxyPassword;
-    o.KBarAvailable = f.KBarAvailable;
-    o.KarAlerts = f.KarAlerts;
-    o.SaveLRC = f.SaveLRC;
-    o.Password = f.Password;
-    o.AutoTagITunes = f.AutoTagITunes;
-    o.AutoCharset = f.AutoCharset;
-    o.MilkDrop = f.MilkDrop;
-    o.StartWithWinamp = f.StartWithWinamp;
-    o.Feedback = f.Feedback;
     o.SaveCurrent = std::clamp(f.SaveCurrent, 0, 2);
-    o.PostURL = f.PostURL;
-    o.WriteFile = f.WriteFile;
     window.setMenuChecked("ontopm", o.AlwaysOnTop);
     m_app.OnTop(o.AlwaysOnTop);
     m_app.MakeTray(o.MinimizeToTray);
