@@ -36,22 +36,12 @@ struct PlayedThroughCase {
 
 class PlayedThrough : public testing::TestWithParam<PlayedThroughCase>, public ProgramOverFakeWeb {
 protected:
-    std::int64_t positionMs = 0;
     void startSong(const std::string& title) {
         positionMs = 0;
         player.play(title);
         player.status.positionMs = positionMs;
         tick();
         settle();
-    }
-    void playFor(double seconds) {
-        for (int step = 0; step < static_cast<int>(seconds * 20 + 0.5); ++step) {
-            clock.advance(0.05);
-            positionMs += 50;
-            player.status.positionMs = positionMs;
-            app->onTimer(TimerId::Timer3);
-            if (step % 4 == 3) app->onTimer(TimerId::Timer1);
-        }
     }
     std::string karaokeFile(const std::string& title) {
         DividedTitle d = DivideTitle(title, 0);

@@ -23,8 +23,8 @@ std::string fourLines(const std::string& title) {
 std::string record(int ticks, const char* key) { return encodeTimeCode(ticks) + key; }
 
 struct KaraokeSession : SessionFixture {
-    std::int64_t positionMs = 0;
-    bool playing = false;
+    // No song plays until one starts.
+    KaraokeSession() { playing = false; }
 
     void SetUp() override { start("[SaveCurrent] 1\r\n[KarLineOn] 1\r\n"); }
 
@@ -40,16 +40,6 @@ struct KaraokeSession : SessionFixture {
         player.status.positionMs = positionMs;
         tick();
         settle();
-    }
-    // Time passes in the karaoke clock's steps; the poll loop runs every fourth.
-    void playFor(double seconds) {
-        for (int step = 0; step < static_cast<int>(seconds * 20 + 0.5); ++step) {
-            clock.advance(0.05);
-            if (playing) positionMs += 50;
-            player.status.positionMs = positionMs;
-            app->onTimer(TimerId::Timer3);
-            if (step % 4 == 3) app->onTimer(TimerId::Timer1);
-        }
     }
     void seekTo(double seconds) {
         positionMs = static_cast<std::int64_t>(seconds * 1000);

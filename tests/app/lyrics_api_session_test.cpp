@@ -51,8 +51,6 @@ constexpr const char* kNotFound =
     R"({"code":404,"name":"TrackNotFound","message":"Failed to find specified track"})";
 
 struct LyricsApiSession : SessionFixture {
-    std::int64_t positionMs = 0;
-
     void SetUp() override {
         start(std::string("[LyricsApi] ") + kApi + "\r\n[UseLyricsApi] 1\r\n");
     }
@@ -73,16 +71,6 @@ struct LyricsApiSession : SessionFixture {
         player.status.positionMs = 0;
         tick();
         settle();
-    }
-    // Time passes in the karaoke clock's steps; the poll loop runs every fourth.
-    void playFor(double seconds) {
-        for (int step = 0; step < static_cast<int>(seconds * 20 + 0.5); ++step) {
-            clock.advance(0.05);
-            positionMs += 50;
-            player.status.positionMs = positionMs;
-            app->onTimer(TimerId::Timer3);
-            if (step % 4 == 3) app->onTimer(TimerId::Timer1);
-        }
     }
     std::string songFile(const std::string& title, const char* extension) {
         DividedTitle d = DivideTitle(title, 0);

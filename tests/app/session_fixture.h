@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,20 @@ struct ProgramOverFakeWeb : FakeDesktop {
         player.play(title);
         tick();
         settle();
+    }
+
+    // The player's position, which moves while it plays.
+    std::int64_t positionMs = 0;
+    bool playing = true;
+    // Time passes in the karaoke clock's steps; the poll loop runs every fourth.
+    void playFor(double seconds) {
+        for (int step = 0; step < static_cast<int>(seconds * 20 + 0.5); ++step) {
+            clock.advance(0.05);
+            if (playing) positionMs += 50;
+            player.status.positionMs = positionMs;
+            app->onTimer(TimerId::Timer3);
+            if (step % 4 == 3) app->onTimer(TimerId::Timer1);
+        }
     }
 
     std::string cacheFile(const std::string& title) {
